@@ -17,25 +17,28 @@ namespace json = boost::json;
 
 double json_number(const json::value* v) {
     if (v == nullptr) return 0.0;
+    double out = 0.0;
     switch (v->kind()) {
-        case json::kind::double_: return v->get_double();
-        case json::kind::int64: return static_cast<double>(v->get_int64());
-        case json::kind::uint64: return static_cast<double>(v->get_uint64());
+        case json::kind::double_: out = v->get_double(); break;
+        case json::kind::int64: out = static_cast<double>(v->get_int64()); break;
+        case json::kind::uint64: out = static_cast<double>(v->get_uint64()); break;
         case json::kind::string: {
-            const json::string& s = v->get_string();
-            double out = 0.0;
+            std::string_view s = v->get_string();
+            // from_chars knows only the minus sign; "+-1" must still fail.
+            if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
             const char* end = s.data() + s.size();
             auto [ptr, ec] = std::from_chars(s.data(), end, out);
             // The whole text must be the number; "1e999" overflows to an error, not to infinity.
             if (s.empty() || ec != std::errc() || ptr != end) return 0.0;
-            return out;
+            break;
         }
         case json::kind::null:
         case json::kind::bool_:
         case json::kind::array:
         case json::kind::object: return 0.0;
     }
-    return 0.0;
+    // The parser turns 1e999 into infinity and from_chars reads "nan" and "inf": none is a price.
+    return std::isfinite(out) ? out : 0.0;
 }
 
 std::string json_double_text(double d) {
@@ -43,7 +46,21 @@ std::string json_double_text(double d) {
     char buf[64];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d);
     if (ec != std::errc()) return "null";
-    return std::string(buf, ptr);
+    std::string out(buf, ptr);
+    // to_chars writes exponents printf-style ("1e-07", "1e+300"); the shortest form is "1e-7", "1e300".
+    auto e = out.find('e');
+    if (e != std::string::npos) {
+        std::size_t digits = e + 1;
+        if (out[digits] == '+') {
+            out.erase(digits, 1);
+        } else if (out[digits] == '-') {
+            ++digits;
+        }
+        auto nonzero = out.find_first_not_of('0', digits);
+        if (nonzero == std::string::npos) nonzero = out.size() - 1;  // keep one digit of "e+00"
+        out.erase(digits, nonzero - digits);
+    }
+    return out;
 }
 
 std::string json_text(const json::value* v) {
@@ -52,7 +69,8 @@ std::string json_text(const json::value* v) {
         case json::kind::string: return std::string(v->get_string());
         case json::kind::int64: return std::to_string(v->get_int64());
         case json::kind::uint64: return std::to_string(v->get_uint64());
-        case json::kind::double_: return json_double_text(v->get_double());
+        case json::kind::double_:
+            return std::isfinite(v->get_double()) ? json_double_text(v->get_double()) : "";
         case json::kind::null:
         case json::kind::bool_:
         case json::kind::array:
@@ -110,14 +128,16 @@ void write_sorted(const json::value& v, std::string& out) {
     }
 }
 
-// 1-based line and column of a byte offset, as parse errors are reported.
+// 1-based line and column of a byte offset, as parse errors are reported. Columns count
+// characters, so a Cyrillic text before the fault does not push the column out.
 std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size_t offset) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
             ++line;
             column = 1;
-        } else {
+        } else if ((byte & 0xC0) != 0x80) {  // not a UTF-8 continuation byte
             ++column;
         }
     }

@@ -8,7 +8,8 @@
 
 namespace dudovevo {
 
-// Venue replies carry numbers as numbers or as numeric text; a missing member (nullptr) reads as 0.
+// Venue replies carry numbers as numbers or as numeric text; a missing member (nullptr), any other
+// value and a number too large for a double read as 0.
 double json_number(const boost::json::value* v);
 inline double json_number(const boost::json::value& v) { return json_number(&v); }
 
@@ -22,8 +23,9 @@ inline const boost::json::value* json_member(const boost::json::value& v, std::s
     return json_member(&v, key);
 }
 
-// A float in the shortest text that reads back to the same 64-bit float; integral values without
-// a fraction or exponent. Not-a-number and the infinities have no JSON form and print as null.
+// A float in the shortest text that reads back to the same 64-bit float, fixed or with an exponent
+// whichever is shorter ("0.1", "100", "1e-7", "1e300"). Not-a-number and the infinities have no
+// JSON form and print as null.
 std::string json_double_text(double d);
 
 // Compact JSON with the members of every object in ascending byte order of their keys.
