@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/dudovevo_main.hpp"
+
+int main(int argc, char** argv) { return dudovevo::dudovevo_main(argc, argv); }

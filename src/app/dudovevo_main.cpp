@@ -1,0 +1,79 @@
+#include "app/dudovevo_main.hpp"
+
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_dir.hpp"
+#include "core/endpoints.hpp"
+#include "core/runtime.hpp"
+
+namespace dudovevo {
+
+namespace {
+
+// A console mode gets the arguments after the program name, its own option first.
+using ModeRun = int (*)(Runtime& rt, std::span<const std::string> args);
+
+struct Mode {
+    std::string_view option;
+    ModeRun run;
+};
+
+void print_error_line(const std::string& line) {
+    const std::string text = "dudovevo: " + line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+int not_in_this_build(Runtime&, std::span<const std::string> args) {
+    print_error_line(args.front() + " is not available in this build yet");
+    return 2;
+}
+
+// One line per mode, kept that way for the diffs that fill them in.
+// clang-format off
+constexpr std::array<Mode, 11> kModes = {{
+    {"--book", not_in_this_build},
+    {"--feeds", not_in_this_build},
+    {"--bnsyms", not_in_this_build},
+    {"--wsprobe", not_in_this_build},
+    {"--vprobe", not_in_this_build},
+    {"--check", not_in_this_build},
+    {"--trades", not_in_this_build},
+    {"--account", not_in_this_build},
+    {"--chat", not_in_this_build},
+    {"--self-update", not_in_this_build},
+    {"--proxy-check", not_in_this_build},
+}};
+// clang-format on
+
+int open_window(Runtime&, const std::string& symbol, const std::string& step) {
+    print_error_line("the window is not built yet (first column \"" + symbol + "\", step " + step + ")");
+    return 0;
+}
+
+}  // namespace
+
+int dudovevo_main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+    // Endpoint settings first: every request and stream URL made from here on goes through them.
+    if (auto dir = data_dir()) load_endpoint_overrides(*dir / "endpoints.json");
+
+    Runtime runtime;
+
+    if (!args.empty()) {
+        for (const Mode& mode : kModes) {
+            if (args.front() == mode.option) return mode.run(runtime, args);
+        }
+    }
+    const std::string symbol = args.empty() ? std::string() : args[0];
+    const std::string step = args.size() > 1 ? args[1] : std::string("0.01");
+    return open_window(runtime, symbol, step);
+}
+
+}  // namespace dudovevo
