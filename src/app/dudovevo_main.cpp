@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/connections.hpp"
 #include "core/data_dir.hpp"
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
+#include "net/proxy_map.hpp"
+#include "net/proxy_record.hpp"
+#include "net/proxy_registry.hpp"
 
 namespace dudovevo {
 
@@ -65,6 +69,11 @@ int dudovevo_main(int argc, char** argv) {
     if (auto dir = data_dir()) load_endpoint_overrides(*dir / "endpoints.json");
 
     Runtime runtime;
+
+    // Every venue's traffic goes through the proxy its first connection names, from the start on.
+    const std::vector<ProxyRecord> proxies = load_proxies();
+    const std::vector<ConnectionProfile> connections = load_connections();
+    install_proxy_registry(build_proxy_map(connections, proxies));
 
     if (!args.empty()) {
         for (const Mode& mode : kModes) {

@@ -1,0 +1,330 @@
+#include "net/proxy_tunnel.hpp"
+
+#include <openssl/evp.h>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <variant>
+
+namespace dudovevo {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+using namespace asio::experimental::awaitable_operators;
+
+constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
+
+// The CONNECT reply may hold this many bytes when one more arrives; a longer head is not a proxy's.
+constexpr std::size_t kMaxReplyHead = 8192;
+// SOCKS5 carries each of these lengths in one byte.
+constexpr std::size_t kMaxSocksField = 255;
+
+constexpr std::string_view kNoAnswer = "прокси не отвечает";
+constexpr std::string_view kUnreachable = "прокси недоступен: ";
+constexpr std::string_view kNotSocks5 = "это не SOCKS5-прокси";
+constexpr std::string_view kUnsupportedLogin = "прокси требует вход, который не поддерживается";
+constexpr std::string_view kBadLogin = "прокси: неверный логин или пароль";
+constexpr std::string_view kConnectRefused = "прокси не соединил с биржей (код ";
+constexpr std::string_view kStrangeReply = "непонятный ответ прокси";
+constexpr std::string_view kDropped = "прокси оборвал соединение";
+constexpr std::string_view kRefused = "прокси отказал: ";
+constexpr std::string_view kTooLong = "прокси: логин, пароль или адрес длиннее 255 байт";
+
+Error error_text(std::string_view text) { return Error{std::string(text)}; }
+
+// ---- Messages: pure, bytes in and out ----
+
+std::string socks5_greeting(const ProxyRecord& proxy) {
+    return proxy.user.empty() ? std::string("\x05\x01\x00", 3) : std::string("\x05\x02\x00\x02", 4);
+}
+
+std::string socks5_login(std::string_view user, std::string_view password) {
+    std::string out("\x01", 1);
+    out += static_cast<char>(user.size());
+    out += user;
+    out += static_cast<char>(password.size());
+    out += password;
+    return out;
+}
+
+// Always address type 3, an IP address text included: the proxy resolves and connects.
+std::string socks5_connect_request(std::string_view host, std::uint16_t port) {
+    std::string out("\x05\x01\x00\x03", 4);
+    out += static_cast<char>(host.size());
+    out += host;
+    out += static_cast<char>(port >> 8);
+    out += static_cast<char>(port & 0xFF);
+    return out;
+}
+
+std::string base64(std::string_view bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+std::string http_connect_request(const ProxyRecord& proxy, std::string_view host, std::uint16_t port) {
+    const std::string address = std::string(host) + ":" + std::to_string(port);
+    std::string out = "CONNECT " + address + " HTTP/1.1\r\nHost: " + address + "\r\n";
+    if (!proxy.user.empty())
+        out += "Proxy-Authorization: Basic " + base64(proxy.user + ":" + proxy.password) + "\r\n";
+    out += "\r\n";
+    return out;
+}
+
+// Each maximal invalid subpart becomes one U+FFFD, as common lossy decoders do.
+std::string utf8_lossy(std::string_view in) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const auto lead = static_cast<unsigned char>(in[i]);
+        if (lead < 0x80) {
+            out += in[i++];
+            continue;
+        }
+        std::size_t tail = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            tail = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            tail = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            tail = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        for (std::size_t k = 0; k < tail && j < in.size(); ++k, ++j) {
+            const auto c = static_cast<unsigned char>(in[j]);
+            if (c < (k == 0 ? low : 0x80) || c > (k == 0 ? high : 0xBF)) break;
+        }
+        if (j - i == tail + 1) {
+            out += in.substr(i, tail + 1);
+        } else {
+            out += kReplacement;
+        }
+        i = j;
+    }
+    return out;
+}
+
+std::string_view second_token(std::string_view line) {
+    constexpr std::string_view kSpace = " \t\r\n\v\f";
+    std::size_t start = line.find_first_not_of(kSpace);
+    if (start == std::string_view::npos) return {};
+    start = line.find_first_not_of(kSpace, line.find_first_of(kSpace, start));
+    if (start == std::string_view::npos) return {};
+    return line.substr(start, line.find_first_of(kSpace, start) - start);
+}
+
+// Only the status code counts; the version, the reason and the header lines are not looked at.
+Result<void> http_connect_status(std::string_view head) {
+    std::string_view line = head.substr(0, head.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string status = utf8_lossy(line);
+    const std::string_view code = second_token(status);
+    if (code == "200") return {};
+    if (code == "407") return error_text(kBadLogin);
+    return Error{std::string(kRefused) + status};
+}
+
+// ---- I/O ----
+
+Error io_error(const error_code& ec) { return Error{ec.message()}; }
+
+// A timer that fired means time ran out; one that was cancelled means the caller gave up.
+Error expired(const std::tuple<error_code>& wait) {
+    const auto& [ec] = wait;
+    return ec ? io_error(ec) : error_text(kNoAnswer);
+}
+
+asio::awaitable<Result<void>> send(tcp::socket& socket, std::string bytes) {
+    auto [ec, n] = co_await asio::async_write(socket, asio::buffer(bytes), use_tuple);
+    if (ec) co_return io_error(ec);
+    co_return Result<void>{};
+}
+
+asio::awaitable<Result<std::string>> receive(tcp::socket& socket, std::size_t count) {
+    std::string bytes(count, '\0');
+    auto [ec, n] = co_await asio::async_read(socket, asio::buffer(bytes), use_tuple);
+    if (ec) co_return io_error(ec);
+    co_return bytes;
+}
+
+unsigned byte_at(const std::string& bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); }
+
+using LookupChannel = asio::experimental::concurrent_channel<void(error_code, tcp::resolver::results_type)>;
+
+// getaddrinfo cannot be interrupted, so the lookup owns its state and a late answer lands in a
+// channel nobody waits on any more; the deadline alone decides how long we wait.
+struct Lookup {
+    explicit Lookup(const asio::any_io_executor& executor) : resolver(executor), done(executor, 1) {}
+    tcp::resolver resolver;
+    LookupChannel done;
+};
+
+asio::awaitable<Result<void>> connect_to_proxy(tcp::socket& socket, const ProxyRecord& proxy,
+                                               std::chrono::milliseconds limit) {
+    const auto executor = socket.get_executor();
+    asio::steady_timer deadline(executor, limit);
+    auto lookup = std::make_shared<Lookup>(executor);
+    lookup->resolver.async_resolve(proxy.host, std::to_string(proxy.port),
+                                   [lookup](const error_code& ec, tcp::resolver::results_type results) {
+                                       lookup->done.try_send(ec, std::move(results));
+                                   });
+
+    auto resolved = co_await (lookup->done.async_receive(use_tuple) || deadline.async_wait(use_tuple));
+    if (resolved.index() == 1) {
+        lookup->resolver.cancel();
+        co_return expired(std::get<1>(resolved));
+    }
+    auto [resolve_ec, endpoints] = std::get<0>(std::move(resolved));
+    if (resolve_ec) co_return Error{std::string(kUnreachable) + resolve_ec.message()};
+
+    auto connected =
+        co_await (asio::async_connect(socket, endpoints, use_tuple) || deadline.async_wait(use_tuple));
+    if (connected.index() == 1) co_return expired(std::get<1>(connected));
+    const auto& [connect_ec, endpoint] = std::get<0>(connected);
+    if (connect_ec) co_return Error{std::string(kUnreachable) + connect_ec.message()};
+    co_return Result<void>{};
+}
+
+asio::awaitable<Result<void>> socks5_login_step(tcp::socket& socket, std::string_view user,
+                                                std::string_view password) {
+    if (auto sent = co_await send(socket, socks5_login(user, password)); !sent) co_return sent;
+    auto reply = co_await receive(socket, 2);
+    if (!reply) co_return reply.error();
+    if (byte_at(*reply, 1) != 0x00) co_return error_text(kBadLogin);
+    co_return Result<void>{};
+}
+
+asio::awaitable<Result<void>> socks5_handshake(tcp::socket& socket, const ProxyRecord& proxy,
+                                               const std::string& host, std::uint16_t port) {
+    if (auto sent = co_await send(socket, socks5_greeting(proxy)); !sent) co_return sent;
+    auto choice = co_await receive(socket, 2);
+    if (!choice) co_return choice.error();
+    if (byte_at(*choice, 0) != 0x05) co_return error_text(kNotSocks5);
+    switch (byte_at(*choice, 1)) {
+        case 0x00: break;
+        case 0x02: {
+            // A proxy may ask for a login that was not offered; it then gets an empty one.
+            const bool offered = !proxy.user.empty();
+            auto login = co_await socks5_login_step(socket, offered ? proxy.user : std::string_view{},
+                                                    offered ? proxy.password : std::string_view{});
+            if (!login) co_return login;
+            break;
+        }
+        default: co_return error_text(kUnsupportedLogin);
+    }
+
+    if (auto sent = co_await send(socket, socks5_connect_request(host, port)); !sent) co_return sent;
+    auto head = co_await receive(socket, 4);
+    if (!head) co_return head.error();
+    if (const unsigned code = byte_at(*head, 1); code != 0x00) {
+        co_return Error{std::string(kConnectRefused) + std::to_string(code) + ")"};
+    }
+    // The bound address and port are of no use to us, but must leave the stream.
+    std::size_t bound = 0;
+    switch (byte_at(*head, 3)) {
+        case 0x01: bound = 4 + 2; break;
+        case 0x04: bound = 16 + 2; break;
+        case 0x03: {
+            auto length = co_await receive(socket, 1);
+            if (!length) co_return length.error();
+            bound = byte_at(*length, 0) + 2;
+            break;
+        }
+        default: co_return error_text(kStrangeReply);
+    }
+    if (auto rest = co_await receive(socket, bound); !rest) co_return rest.error();
+    co_return Result<void>{};
+}
+
+asio::awaitable<Result<void>> http_connect_handshake(tcp::socket& socket, const ProxyRecord& proxy,
+                                                     const std::string& host, std::uint16_t port) {
+    if (auto sent = co_await send(socket, http_connect_request(proxy, host, port)); !sent) co_return sent;
+    // One byte per read, so the target's first bytes after the empty line stay in the stream.
+    std::string head;
+    char byte = 0;
+    for (;;) {
+        auto [ec, n] = co_await socket.async_read_some(asio::buffer(&byte, 1), use_tuple);
+        if (ec == asio::error::eof) co_return error_text(kDropped);
+        if (ec) co_return io_error(ec);
+        if (head.size() > kMaxReplyHead) co_return error_text(kDropped);
+        head += byte;
+        if (head.ends_with("\r\n\r\n")) break;
+    }
+    co_return http_connect_status(head);
+}
+
+asio::awaitable<Result<void>> handshake(tcp::socket& socket, const ProxyRecord& proxy,
+                                        const std::string& host, std::uint16_t port) {
+    switch (proxy.kind) {
+        case ProxyKind::Socks5: co_return co_await socks5_handshake(socket, proxy, host, port);
+        case ProxyKind::Http: co_return co_await http_connect_handshake(socket, proxy, host, port);
+    }
+    co_return error_text(kStrangeReply);
+}
+
+bool fits_socks5(const ProxyRecord& proxy, std::string_view host) {
+    return proxy.user.size() <= kMaxSocksField && proxy.password.size() <= kMaxSocksField &&
+           host.size() <= kMaxSocksField;
+}
+
+void close(tcp::socket& socket) {
+    error_code ignored;
+    socket.close(ignored);
+}
+
+}  // namespace
+
+asio::awaitable<Result<tcp::socket>> open_proxy_tunnel(const ProxyRecord& proxy, std::string target_host,
+                                                       std::uint16_t target_port, TunnelTimeouts timeouts) {
+    // Refused before any byte goes out: a one-byte length would carry only the low 8 bits.
+    if (proxy.kind == ProxyKind::Socks5 && !fits_socks5(proxy, target_host)) co_return error_text(kTooLong);
+
+    tcp::socket socket(co_await asio::this_coro::executor);
+    if (auto connected = co_await connect_to_proxy(socket, proxy, timeouts.connect); !connected) {
+        close(socket);
+        co_return connected.error();
+    }
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+
+    asio::steady_timer deadline(socket.get_executor(), timeouts.handshake);
+    auto outcome =
+        co_await (handshake(socket, proxy, target_host, target_port) || deadline.async_wait(use_tuple));
+    Result<void> done =
+        outcome.index() == 0 ? std::get<0>(std::move(outcome)) : expired(std::get<1>(outcome));
+    if (!done) {
+        close(socket);
+        co_return done.error();
+    }
+    co_return std::move(socket);
+}
+
+}  // namespace dudovevo
