@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+
+namespace dudovevo {
+
+class TestCa;
+
+// How a loopback fake listens and how long it may live.
+struct LoopbackOptions {
+    bool tls = false;
+    // Signs the server certificate when tls is on; null means TestCa::shared(). Only read while the
+    // server is being constructed.
+    const TestCa* ca = nullptr;
+    // Every socket step (handshake, read, write, close) must finish within this, or the connection is
+    // dropped.
+    std::chrono::milliseconds op_timeout{10'000};
+    // The server stops itself after this, so a test that forgets to stop it cannot hang the run.
+    std::chrono::milliseconds max_lifetime{60'000};
+};
+
+}  // namespace dudovevo
