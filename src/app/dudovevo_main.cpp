@@ -11,6 +11,8 @@
 #include "core/data_dir.hpp"
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/proxy_check_mode.hpp"
+#include "diagnostics/wsprobe_mode.hpp"
 #include "net/proxy_map.hpp"
 #include "net/proxy_record.hpp"
 #include "net/proxy_registry.hpp"
@@ -43,14 +45,14 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--book", not_in_this_build},
     {"--feeds", not_in_this_build},
     {"--bnsyms", not_in_this_build},
-    {"--wsprobe", not_in_this_build},
+    {"--wsprobe", run_wsprobe_mode},
     {"--vprobe", not_in_this_build},
     {"--check", not_in_this_build},
     {"--trades", not_in_this_build},
     {"--account", not_in_this_build},
     {"--chat", not_in_this_build},
     {"--self-update", not_in_this_build},
-    {"--proxy-check", not_in_this_build},
+    {"--proxy-check", proxy_check_mode},
 }};
 // clang-format on
 

@@ -24,9 +24,8 @@ Outcome run_main(std::vector<std::string> args) {
 }
 
 TEST(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
-    const std::vector<std::string> options = {"--book",   "--feeds",       "--bnsyms",     "--wsprobe",
-                                              "--vprobe", "--check",       "--trades",     "--account",
-                                              "--chat",   "--self-update", "--proxy-check"};
+    const std::vector<std::string> options = {"--book",   "--feeds",   "--bnsyms", "--vprobe",     "--check",
+                                              "--trades", "--account", "--chat",   "--self-update"};
     for (const auto& option : options) {
         SCOPED_TRACE(option);
         const Outcome out = run_main({option});

@@ -1,0 +1,297 @@
+#include "diagnostics/wsprobe_mode.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/task.hpp"
+#include "net/gzip.hpp"
+#include "net/websocket.hpp"
+
+namespace dudovevo {
+namespace {
+
+namespace asio = boost::asio;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::string_view kSendMarker = " SEND ";
+constexpr std::size_t kPreviewMessages = 3;
+constexpr std::size_t kPreviewChars = 160;
+
+// ---- Text forms of the console output ----
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// How the bytes at the start of `s` read: one whole sequence of `length` bytes, or a broken one made
+// of its lead byte and the continuation bytes that fitted (at least one byte).
+struct Sequence {
+    std::size_t length;
+    bool valid;
+};
+
+Sequence read_sequence(std::string_view s) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (lead < 0x80) return {1, true};
+    std::size_t tail = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        tail = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        tail = 2;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        tail = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return {1, false};
+    }
+    for (std::size_t k = 1; k <= tail; ++k) {
+        if (k >= s.size()) return {k, false};
+        const auto c = static_cast<unsigned char>(s[k]);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return {k, false};
+    }
+    return {tail + 1, true};
+}
+
+// Each broken sequence becomes one U+FFFD, as common lossy decoders do.
+std::string utf8_lossy(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const Sequence seq = read_sequence(in.substr(i));
+        if (seq.valid) {
+            out += in.substr(i, seq.length);
+        } else {
+            out += kReplacement;
+        }
+        i += seq.length;
+    }
+    return out;
+}
+
+char32_t decode(std::string_view s, std::size_t n) {
+    const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[k])); };
+    switch (n) {
+        case 1: return b(0);
+        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+        default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    }
+}
+
+// Control, format, separator and private-use characters: the ones a terminal would not show as such.
+bool is_printable(char32_t c) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    constexpr std::array<Range, 16> kHidden = {{
+        {0x00, 0x1F},
+        {0x7F, 0x9F},
+        {0xAD, 0xAD},
+        {0x600, 0x605},
+        {0x61C, 0x61C},
+        {0x6DD, 0x6DD},
+        {0x70F, 0x70F},
+        {0x180E, 0x180E},
+        {0x200B, 0x200F},
+        {0x2028, 0x202E},
+        {0x2060, 0x206F},
+        {0xE000, 0xF8FF},
+        {0xFEFF, 0xFEFF},
+        {0xFFF9, 0xFFFB},
+        {0xE0000, 0xE007F},
+        {0xF0000, 0x10FFFF},
+    }};
+    return std::none_of(kHidden.begin(), kHidden.end(),
+                        [c](const Range& r) { return c >= r.first && c <= r.last; });
+}
+
+// The text between double quotes with \" \\ \t \n \r \0 and \u{hex} for what cannot be shown.
+std::string debug_text(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::string_view rest = text.substr(i);
+        const Sequence seq = read_sequence(rest);
+        if (!seq.valid) {  // not expected: every text here was decoded before
+            out += kReplacement;
+            i += seq.length;
+            continue;
+        }
+        const std::size_t n = seq.length;
+        const char32_t c = decode(rest, n);
+        i += n;
+        switch (c) {
+            case U'"': out += "\\\""; continue;
+            case U'\\': out += "\\\\"; continue;
+            case U'\t': out += "\\t"; continue;
+            case U'\n': out += "\\n"; continue;
+            case U'\r': out += "\\r"; continue;
+            case U'\0': out += "\\0"; continue;
+            default: break;
+        }
+        if (is_printable(c)) {
+            out += rest.substr(0, n);
+            continue;
+        }
+        std::string digits;
+        for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
+        out += "\\u{" + digits + "}";
+    }
+    return out + "\"";
+}
+
+// The first `count` characters of a UTF-8 text, all of it when it is shorter.
+std::string_view first_chars(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size() && seen < count; ++seen) {
+        do {
+            ++i;
+        } while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80);
+    }
+    return text.substr(0, i);
+}
+
+// ---- The probe ----
+
+struct ProbeTarget {
+    std::string url;
+    std::optional<std::string> send;  // present, though possibly empty, when the argument had " SEND "
+};
+
+ProbeTarget split_argument(std::string_view argument) {
+    const auto at = argument.find(kSendMarker);
+    if (at == std::string_view::npos) return {std::string(argument), std::nullopt};
+    return {std::string(argument.substr(0, at)), std::string(argument.substr(at + kSendMarker.size()))};
+}
+
+// A binary message is gzip text, or else its bytes read as UTF-8.
+std::string message_text(const WsMessage& message) {
+    if (!message.binary) return message.data;
+    if (auto plain = gunzip(message.data, kWsMessageMax)) {
+        if (utf8_lossy(*plain) == *plain) return std::move(*plain);
+    }
+    return utf8_lossy(message.data);
+}
+
+// WSDUMP when it is set to valid UTF-8 text.
+std::optional<std::string> dump_path() {
+    const char* value = std::getenv("WSDUMP");
+    if (value == nullptr) return std::nullopt;
+    const std::string path(value);
+    if (utf8_lossy(path) != path) return std::nullopt;
+    return path;
+}
+
+// One line per message, the file opened and closed each time; failures are not the probe's business.
+void append_line(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    const std::string line = text + "\n";
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+milliseconds remaining(Clock::time_point end) {
+    return std::max(milliseconds(0), std::chrono::ceil<milliseconds>(end - Clock::now()));
+}
+
+constexpr std::string_view kElapsed = "Err(Elapsed(()))";
+
+// The outcome in its printed form.
+asio::awaitable<std::string> run_probe(ProbeTarget target, WsProbeLimits limits,
+                                       std::optional<std::string> dump) {
+    const Clock::time_point overall_end = Clock::now() + limits.overall;
+    const auto timeouts = [&] {
+        WsTimeouts t;
+        t.connect = std::min(t.connect, remaining(overall_end));
+        t.write = std::min(t.write, remaining(overall_end));
+        return t;
+    };
+
+    // A step that failed once the limit had passed was cut short by it.
+    const auto failure = [&](const Error& error) {
+        return Clock::now() >= overall_end ? std::string(kElapsed)
+                                           : "Ok(Err(" + debug_text(error.text) + "))";
+    };
+
+    auto ws = co_await connect_websocket_direct(target.url, timeouts());
+    if (!ws) co_return failure(ws.error());
+    if (target.send) {
+        auto sent = co_await ws->write_text(std::move(*target.send));
+        if (!sent) co_return failure(sent.error());
+    }
+
+    std::uint32_t count = 0;
+    std::string preview;
+    asio::steady_timer pause(co_await asio::this_coro::executor);
+    const Clock::time_point window_end = Clock::now() + limits.window;
+    while (Clock::now() < window_end) {
+        if (Clock::now() >= overall_end) co_return std::string(kElapsed);
+        const Clock::time_point slot_end = std::min(Clock::now() + limits.wait, overall_end);
+        auto message = co_await ws->read(remaining(slot_end));
+        if (!message) {
+            // A closed or failed stream answers at once: sit out the slot rather than spin.
+            pause.expires_at(slot_end);
+            (void)co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
+            continue;
+        }
+        const std::string text = message_text(*message);
+        if (dump) append_line(*dump, text);
+        ++count;
+        if (count <= kPreviewMessages) {
+            preview += first_chars(text, kPreviewChars);
+            preview += " || ";
+        }
+    }
+    co_return "Ok(Ok((" + std::to_string(count) + ", " + debug_text(preview) + ")))";
+}
+
+asio::awaitable<void> probe_into(std::string argument, std::string* block) {
+    *block = co_await probe_websocket(std::move(argument), WsProbeLimits{});
+}
+
+}  // namespace
+
+asio::awaitable<std::string> probe_websocket(std::string argument, WsProbeLimits limits) {
+    ProbeTarget target = split_argument(argument);
+    std::optional<std::string> dump = dump_path();
+    const std::string outcome = co_await run_probe(std::move(target), limits, std::move(dump));
+    co_return argument + "\n   -> " + outcome + "\n";
+}
+
+int run_wsprobe_mode(Runtime& rt, std::span<const std::string> args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string block;
+        run_until_complete(rt, "wsprobe", probe_into(args[i], &block));
+        std::fwrite(block.data(), 1, block.size(), stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace dudovevo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+
+namespace dudovevo {
+
+// Decompresses gzip data (one member, or several back to back as RFC 1952 allows). Fails on bytes that
+// do not start with a gzip header, on corrupt or truncated data, and once the output would exceed
+// `max_output` bytes, so a small hostile body cannot expand into gigabytes.
+Result<std::string> gunzip(std::string_view compressed, std::size_t max_output);
+
+}  // namespace dudovevo
