@@ -92,7 +92,9 @@ struct FakeWsServer::Impl {
             WsReceived got{ws.got_text() ? WsReceived::Kind::Text : WsReceived::Kind::Binary,
                            boost::beast::buffers_to_string(message.data()), 0, index};
             record(got);
-            if (script.on_message && !co_await run(c, script.on_message(got))) co_return;
+            if (!script.on_message) continue;
+            const std::vector<WsAction> replies = script.on_message(got);
+            if (!co_await run(c, replies)) co_return;
         }
     }
 

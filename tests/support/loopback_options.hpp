@@ -13,7 +13,7 @@ struct LoopbackOptions {
     // server is being constructed.
     const TestCa* ca = nullptr;
     // Every socket step (handshake, read, write, close) must finish within this, or the connection is
-    // dropped.
+    // dropped; waiting for a client's next request or message is such a step too.
     std::chrono::milliseconds op_timeout{10'000};
     // The server stops itself after this, so a test that forgets to stop it cannot hang the run.
     std::chrono::milliseconds max_lifetime{60'000};

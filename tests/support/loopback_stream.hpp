@@ -1,5 +1,5 @@
 #pragma once
-// Private to the fakes' .cpp files.
+// Private to the fakes and the clients in their own tests; other tests include the fakes' headers.
 
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/any_io_executor.hpp>
