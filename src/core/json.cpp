@@ -1,6 +1,5 @@
 #include "core/json.hpp"
 
-#include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/stream_parser.hpp>
@@ -9,7 +8,8 @@
 #include <cstdio>
 #include <limits>
 #include <system_error>
-#include <vector>
+
+#include "core/json_sorted_members.hpp"
 
 namespace dudovevo {
 
@@ -106,16 +106,9 @@ void write_sorted(const json::value& v, std::string& out) {
             return;
         }
         case json::kind::object: {
-            const json::object& o = v.get_object();
-            std::vector<const json::key_value_pair*> members;
-            members.reserve(o.size());
-            for (const auto& kv : o) members.push_back(&kv);
-            // Byte order: std::string_view compares as unsigned chars via char_traits.
-            std::sort(members.begin(), members.end(),
-                      [](const auto* a, const auto* b) { return a->key() < b->key(); });
             out += '{';
             bool first = true;
-            for (const auto* kv : members) {
+            for (const auto* kv : sorted_members(v.get_object())) {
                 if (!first) out += ',';
                 first = false;
                 out += json::serialize(json::string_view(kv->key()));

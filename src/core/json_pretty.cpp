@@ -1,10 +1,9 @@
 #include "core/json_pretty.hpp"
 
-#include <algorithm>
 #include <boost/json/serialize.hpp>
-#include <vector>
 
 #include "core/json.hpp"
+#include "core/json_sorted_members.hpp"
 
 namespace dudovevo {
 
@@ -49,14 +48,9 @@ void write_pretty(const json::value& v, int depth, std::string& out) {
                 out += "{}";
                 return;
             }
-            std::vector<const json::key_value_pair*> members;
-            members.reserve(o.size());
-            for (const auto& kv : o) members.push_back(&kv);
-            std::sort(members.begin(), members.end(),
-                      [](const auto* a, const auto* b) { return a->key() < b->key(); });
             out += '{';
             bool first = true;
-            for (const auto* kv : members) {
+            for (const auto* kv : sorted_members(o)) {
                 if (!first) out += ',';
                 first = false;
                 new_line(out, depth + 1);

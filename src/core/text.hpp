@@ -9,4 +9,9 @@ namespace dudovevo {
 // venues name markets quote first. A text without "_" comes back unchanged.
 std::string underscore_to_dash(std::string_view symbol);
 
+// The bytes as UTF-8, each broken sequence (its lead byte and the continuation bytes that fitted)
+// replaced by one U+FFFD, as common lossy decoders do. Overlong forms, surrogates and code points
+// above U+10FFFF count as broken. Valid text comes back unchanged.
+std::string utf8_lossy(std::string_view bytes);
+
 }  // namespace dudovevo

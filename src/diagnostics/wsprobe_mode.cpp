@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/task.hpp"
+#include "core/text.hpp"
 #include "net/gzip.hpp"
 #include "net/websocket.hpp"
 
@@ -33,57 +34,12 @@ constexpr std::size_t kPreviewChars = 160;
 
 // ---- Text forms of the console output ----
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// How the bytes at the start of `s` read: one whole sequence of `length` bytes, or a broken one made
-// of its lead byte and the continuation bytes that fitted (at least one byte).
-struct Sequence {
-    std::size_t length;
-    bool valid;
-};
-
-Sequence read_sequence(std::string_view s) {
-    const auto lead = static_cast<unsigned char>(s[0]);
-    if (lead < 0x80) return {1, true};
-    std::size_t tail = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        tail = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        tail = 2;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        tail = 3;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return {1, false};
-    }
-    for (std::size_t k = 1; k <= tail; ++k) {
-        if (k >= s.size()) return {k, false};
-        const auto c = static_cast<unsigned char>(s[k]);
-        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return {k, false};
-    }
-    return {tail + 1, true};
-}
-
-// Each broken sequence becomes one U+FFFD, as common lossy decoders do.
-std::string utf8_lossy(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const Sequence seq = read_sequence(in.substr(i));
-        if (seq.valid) {
-            out += in.substr(i, seq.length);
-        } else {
-            out += kReplacement;
-        }
-        i += seq.length;
-    }
-    return out;
+// The length of the sequence a lead byte starts, in text that is valid UTF-8.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
 }
 
 char32_t decode(std::string_view s, std::size_t n) {
@@ -125,19 +81,15 @@ bool is_printable(char32_t c) {
 }
 
 // The text between double quotes with \" \\ \t \n \r \0 and \u{hex} for what cannot be shown.
-std::string debug_text(std::string_view text) {
+std::string debug_text(std::string_view raw) {
     static constexpr char kHex[] = "0123456789abcdef";
+    // Every text here was decoded before; a broken sequence would still show as U+FFFD.
+    const std::string text = utf8_lossy(raw);
     std::string out = "\"";
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::string_view rest = text.substr(i);
-        const Sequence seq = read_sequence(rest);
-        if (!seq.valid) {  // not expected: every text here was decoded before
-            out += kReplacement;
-            i += seq.length;
-            continue;
-        }
-        const std::size_t n = seq.length;
+        const std::string_view rest = std::string_view(text).substr(i);
+        const std::size_t n = sequence_length(static_cast<unsigned char>(rest[0]));
         const char32_t c = decode(rest, n);
         i += n;
         switch (c) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <variant>
 
+#include "core/text.hpp"
+
 namespace dudovevo {
 namespace {
 
@@ -85,50 +87,6 @@ std::string http_connect_request(const ProxyRecord& proxy, std::string_view host
     if (!proxy.user.empty())
         out += "Proxy-Authorization: Basic " + base64(proxy.user + ":" + proxy.password) + "\r\n";
     out += "\r\n";
-    return out;
-}
-
-// Each maximal invalid subpart becomes one U+FFFD, as common lossy decoders do.
-std::string utf8_lossy(std::string_view in) {
-    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string out;
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const auto lead = static_cast<unsigned char>(in[i]);
-        if (lead < 0x80) {
-            out += in[i++];
-            continue;
-        }
-        std::size_t tail = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            tail = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            tail = 2;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;  // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            tail = 3;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        for (std::size_t k = 0; k < tail && j < in.size(); ++k, ++j) {
-            const auto c = static_cast<unsigned char>(in[j]);
-            if (c < (k == 0 ? low : 0x80) || c > (k == 0 ? high : 0xBF)) break;
-        }
-        if (j - i == tail + 1) {
-            out += in.substr(i, tail + 1);
-        } else {
-            out += kReplacement;
-        }
-        i = j;
-    }
     return out;
 }
 

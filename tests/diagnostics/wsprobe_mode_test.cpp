@@ -5,7 +5,6 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "app/dudovevo_main.hpp"
 #include "support/fake_ws_server.hpp"
 #include "support/loopback_gzip.hpp"
+#include "support/loopback_proxy_record.hpp"
 #include "support/temp_home.hpp"
 
 namespace dudovevo {
@@ -157,12 +157,6 @@ TEST(WsProbeTest, SendsTheTextAfterTheFirstSendMarker) {
             EXPECT_TRUE(received.empty());
         }
     }
-}
-
-unsigned short closed_port() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
-    return acceptor.local_endpoint().port();
 }
 
 TEST(WsProbeTest, FailuresAndTheOverallLimit) {

@@ -17,7 +17,9 @@
 #include "core/task.hpp"
 #include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/loopback_proxy_record.hpp"
 #include "support/real_proxy.hpp"
+#include "support/real_proxy_cases.hpp"
 #include "support/test_ca.hpp"
 
 namespace dudovevo {
@@ -70,26 +72,6 @@ HttpRequest get(std::string url) {
 }
 
 std::string error_of(const Result<HttpResponse>& r) { return r ? "(no error)" : r.error().text; }
-
-ProxyRecord proxy_record(ProxyKind kind, unsigned short port, std::string user = {},
-                         std::string password = {}) {
-    ProxyRecord r;
-    r.id = 7;
-    r.kind = kind;
-    r.host = "127.0.0.1";
-    r.port = port;
-    r.user = std::move(user);
-    r.password = std::move(password);
-    return r;
-}
-
-// A port on which nothing listens: bound once, then let go.
-unsigned short closed_port() {
-    FakeHttpServer server;
-    const unsigned short port = server.port();
-    server.stop();
-    return port;
-}
 
 class ScopedEnv {
   public:
@@ -375,27 +357,14 @@ TEST_F(HttpClientTest, GivesUpOnASilentServerAtTheRequestTimeout) {
 }
 
 TEST_F(HttpClientTest, GoesThroughRealProxiesToATlsServer) {
-    struct Case {
-        const char* name;
-        RealProxyProgram program;
-        ProxyKind kind;
-        std::string user;
-        std::string password;
-    };
-    const Case cases[] = {
-        {"microsocks", RealProxyProgram::Microsocks, ProxyKind::Socks5, "", ""},
-        {"microsocks with login", RealProxyProgram::Microsocks, ProxyKind::Socks5, "alice", "s3cret"},
-        {"tinyproxy", RealProxyProgram::Tinyproxy, ProxyKind::Http, "", ""},
-        {"tinyproxy with login", RealProxyProgram::Tinyproxy, ProxyKind::Http, "alice", "s3cret"},
-    };
     ScopedCaTrust trust;
-    for (const Case& c : cases) {
+    for (const RealProxyCase& c : real_proxy_cases()) {
         SCOPED_TRACE(c.name);
         FakeHttpServer server({.tls = true});
         server.set_handler([](const RecordedRequest&) { return FakeResponse{.body = "via proxy"}; });
         auto proxy = RealProxy::start(c.program, {c.user, c.password, server.port()});
         ASSERT_TRUE(proxy) << proxy.error().text;
-        auto client = build_http_client(proxy_record(c.kind, (*proxy)->port(), c.user, c.password));
+        auto client = build_http_client(loopback_proxy(c.kind, (*proxy)->port(), c.user, c.password));
         auto response = send(client, get(base(server, true) + "/through"));
         ASSERT_TRUE(response) << response.error().text << "\n" << (*proxy)->log_text();
         EXPECT_EQ(response->body, "via proxy");
@@ -423,7 +392,7 @@ TEST_F(HttpClientTest, IgnoresTheProxyVariablesOfTheEnvironment) {
     auto proxy = RealProxy::start(RealProxyProgram::Microsocks, {});
     ASSERT_TRUE(proxy) << proxy.error().text;
     auto through =
-        send(build_http_client(proxy_record(ProxyKind::Socks5, (*proxy)->port())), get(base(server) + "/"));
+        send(build_http_client(loopback_proxy(ProxyKind::Socks5, (*proxy)->port())), get(base(server) + "/"));
     ASSERT_TRUE(through) << through.error().text;
     EXPECT_TRUE((*proxy)->wait_for_log("connected to 127.0.0.1:" + std::to_string(server.port()), 5s))
         << (*proxy)->log_text();
@@ -432,7 +401,7 @@ TEST_F(HttpClientTest, IgnoresTheProxyVariablesOfTheEnvironment) {
 TEST_F(HttpClientTest, AnUnreachableProxyFailsWithoutADirectAttempt) {
     FakeHttpServer server;
     server.set_handler([](const RecordedRequest&) { return FakeResponse{.body = "should not be asked"}; });
-    const ProxyRecord record = proxy_record(ProxyKind::Socks5, closed_port(), "alice", "pass-Zq9");
+    const ProxyRecord record = loopback_proxy(ProxyKind::Socks5, closed_port(), "alice", "pass-Zq9");
     HttpRequest request = get(base(server) + "/private?signature=abc");
     request.headers = {{"Authorization", "Bearer tok-Xy7"}};
     request.body = "body-Wv5";
@@ -461,7 +430,7 @@ TEST_F(HttpClientTest, ClientsForVenuesTakeTheRegistryProxy) {
     ASSERT_TRUE(proxy) << proxy.error().text;
     FakeHttpServer server;
     server.set_handler([](const RecordedRequest&) { return FakeResponse{.body = "ok"}; });
-    install_proxy_registry({{"binance_usdm", proxy_record(ProxyKind::Socks5, (*proxy)->port())}});
+    install_proxy_registry({{"binance_usdm", loopback_proxy(ProxyKind::Socks5, (*proxy)->port())}});
     auto proxied = http_client_for("binance_usdm");
     auto direct = http_client_for("bybit_linear");
     install_proxy_registry({});

@@ -21,6 +21,7 @@
 #include "core/task.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/fake_proxy.hpp"
+#include "support/loopback_proxy_record.hpp"
 #include "support/real_proxy.hpp"
 #include "support/tcp_echo_server.hpp"
 #include "support/test_ca.hpp"
@@ -82,26 +83,6 @@ class FlakyConnectProxy {
     std::string first_;
     std::thread thread_;
 };
-
-ProxyRecord proxy_record(ProxyKind kind, unsigned short port, std::string user = {},
-                         std::string password = {}) {
-    ProxyRecord r;
-    r.id = 42;
-    r.name = "test";
-    r.kind = kind;
-    r.host = "127.0.0.1";
-    r.port = port;
-    r.user = std::move(user);
-    r.password = std::move(password);
-    return r;
-}
-
-unsigned short closed_port() {
-    TcpEchoServer server;
-    const unsigned short port = server.port();
-    server.stop();
-    return port;
-}
 
 // The IP echo goes to a TLS fake, the stream host to a loopback port, as if they were the real ones.
 void point_endpoints_at(unsigned short echo_port, unsigned short stream_port) {
@@ -182,7 +163,7 @@ TEST_F(ProxyCheckTest, AWorkingProxyReportsTheEchoedAddressAndTheTime) {
         auto proxy = RealProxy::start(
             c.program, {c.user, c.password, c.proxy_allows_only_the_echo ? echo.port() : (unsigned short)0});
         ASSERT_TRUE(proxy) << proxy.error().text;
-        auto line = check(proxy_record(c.kind, (*proxy)->port(), c.user, c.password));
+        auto line = check(loopback_proxy(c.kind, (*proxy)->port(), c.user, c.password));
         ASSERT_TRUE(line) << line.error().text << "\n" << (*proxy)->log_text();
 
         const auto ms = working_ms(*line, c.ip, c.tunnel_fails ? kNoTunnel : "");
@@ -224,12 +205,12 @@ TEST_F(ProxyCheckTest, AFailingProxyIsReportedInItsOwnWordsOrTheRequests) {
         const TestCa* echo_ca = nullptr;  // the echo's certificate authority; null: the trusted one
     };
     const Case cases[] = {
-        {"proxy refuses the login", proxy_record(ProxyKind::Http, refuses_login.port(), "alice", "wrong"),
+        {"proxy refuses the login", loopback_proxy(ProxyKind::Http, refuses_login.port(), "alice", "wrong"),
          "не работает: прокси: неверный логин или пароль"},
-        {"nothing listens", proxy_record(ProxyKind::Socks5, closed_port()),
+        {"nothing listens", loopback_proxy(ProxyKind::Socks5, closed_port()),
          "не работает: прокси недоступен: ", true},
-        {"request fails behind a live proxy", proxy_record(ProxyKind::Http, flaky.port()), cut_line},
-        {"echo certificate not trusted", proxy_record(ProxyKind::Socks5, (*socks)->port()),
+        {"request fails behind a live proxy", loopback_proxy(ProxyKind::Http, flaky.port()), cut_line},
+        {"echo certificate not trusted", loopback_proxy(ProxyKind::Socks5, (*socks)->port()),
          "не работает: tls handshake failed: ", true, &untrusted},
     };
     ScopedCaTrust trust;
@@ -252,7 +233,8 @@ TEST_F(ProxyCheckTest, AFailingProxyIsReportedInItsOwnWordsOrTheRequests) {
 
 TEST_F(ProxyCheckTest, TheTaskStoresItsLineUnderTheProxyId) {
     auto results = std::make_shared<ProxyCheckResults>();
-    const ProxyRecord record = proxy_record(ProxyKind::Socks5, closed_port());
+    ProxyRecord record = loopback_proxy(ProxyKind::Socks5, closed_port());
+    record.id = 42;                         // apart from the other proxies' 7 and 8
     results->store(record.id, {true, ""});  // what the settings window does before it spawns the task
     results->store(7, {false, "работает · внешний IP 1.1.1.1 · 10 мс"});
 

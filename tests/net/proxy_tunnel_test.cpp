@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "support/fake_proxy.hpp"
+#include "support/loopback_proxy_record.hpp"
 #include "support/real_proxy.hpp"
+#include "support/real_proxy_cases.hpp"
 #include "support/tcp_echo_server.hpp"
 
 namespace dudovevo {
@@ -44,18 +46,6 @@ std::string bytes(std::initializer_list<int> values) {
     std::string out;
     for (int v : values) out += static_cast<char>(v);
     return out;
-}
-
-ProxyRecord record(ProxyKind kind, unsigned short port, std::string user = {}, std::string password = {}) {
-    ProxyRecord proxy;
-    proxy.id = 7;
-    proxy.name = "test";
-    proxy.kind = kind;
-    proxy.host = "127.0.0.1";
-    proxy.port = port;
-    proxy.user = std::move(user);
-    proxy.password = std::move(password);
-    return proxy;
 }
 
 asio::awaitable<void> run_tunnel(std::optional<Result<tcp::socket>>* out, ProxyRecord proxy, std::string host,
@@ -174,8 +164,8 @@ TEST(ProxyTunnelTest, Socks5HandshakeSendsExactBytesAndLeavesTargetBytesInStream
         SCOPED_TRACE(c.name);
         FakeProxy fake(script_of(c.exchanges));
         asio::io_context io;
-        auto tunnel =
-            open_tunnel(io, record(ProxyKind::Socks5, fake.port(), c.user, c.password), c.host, c.port);
+        auto tunnel = open_tunnel(io, loopback_proxy(ProxyKind::Socks5, fake.port(), c.user, c.password),
+                                  c.host, c.port);
         ASSERT_TRUE(tunnel) << tunnel.error().text;
         std::string expected;
         for (const Exchange& e : c.exchanges) expected += e.sent;
@@ -241,8 +231,8 @@ TEST(ProxyTunnelTest, Socks5FailuresGiveTheirTexts) {
         SCOPED_TRACE(c.name);
         FakeProxy fake(c.script);
         asio::io_context io;
-        auto tunnel =
-            open_tunnel(io, record(ProxyKind::Socks5, fake.port(), c.user, c.password), "example.com", 443);
+        auto tunnel = open_tunnel(io, loopback_proxy(ProxyKind::Socks5, fake.port(), c.user, c.password),
+                                  "example.com", 443);
         EXPECT_EQ(error_of(tunnel), c.error);
     }
 }
@@ -265,7 +255,7 @@ TEST(ProxyTunnelTest, Socks5RefusesFieldsLongerThan255BytesBeforeConnecting) {
         FakeProxy fake({ProxyStep::hold()});
         asio::io_context io;
         auto tunnel =
-            open_tunnel(io, record(ProxyKind::Socks5, fake.port(), c.user, c.password), c.host, 443);
+            open_tunnel(io, loopback_proxy(ProxyKind::Socks5, fake.port(), c.user, c.password), c.host, 443);
         EXPECT_EQ(error_of(tunnel), kTooLong);
         EXPECT_EQ(fake.connections(), 0);
     }
@@ -307,7 +297,7 @@ TEST(ProxyTunnelTest, HttpConnectSendsExactRequestAndLeavesTargetBytesInStream) 
         FakeProxy fake({ProxyStep::read_until("\r\n\r\n"), ProxyStep::write(c.reply), ProxyStep::hold()});
         asio::io_context io;
         auto tunnel =
-            open_tunnel(io, record(ProxyKind::Http, fake.port(), c.user, c.password), c.host, c.port);
+            open_tunnel(io, loopback_proxy(ProxyKind::Http, fake.port(), c.user, c.password), c.host, c.port);
         ASSERT_TRUE(tunnel) << tunnel.error().text;
         EXPECT_EQ(fake.received(), c.request);
         EXPECT_EQ(read_exactly(io, *tunnel, 5), "HELLO");
@@ -342,7 +332,7 @@ TEST(ProxyTunnelTest, HttpConnectFailuresGiveTheirTexts) {
         if (c.hold) script.push_back(ProxyStep::hold());
         FakeProxy fake(script);
         asio::io_context io;
-        auto tunnel = open_tunnel(io, record(ProxyKind::Http, fake.port()), "example.com", 443);
+        auto tunnel = open_tunnel(io, loopback_proxy(ProxyKind::Http, fake.port()), "example.com", 443);
         EXPECT_EQ(error_of(tunnel), c.error);
     }
 }
@@ -367,7 +357,7 @@ TEST(ProxyTunnelTest, SilentProxyTimesOut) {
         SCOPED_TRACE(c.name);
         FakeProxy fake(c.script);
         asio::io_context io;
-        auto tunnel = open_tunnel(io, record(c.kind, fake.port()), "example.com", 443, kQuick);
+        auto tunnel = open_tunnel(io, loopback_proxy(c.kind, fake.port()), "example.com", 443, kQuick);
         EXPECT_EQ(error_of(tunnel), kNoAnswer);
     }
 }
@@ -384,8 +374,8 @@ TEST(ProxyTunnelTest, ProxyThatNeverAcceptsTimesOut) {
     queued.connect(acceptor.local_endpoint());
 
     asio::io_context io;
-    auto tunnel = open_tunnel(io, record(ProxyKind::Socks5, acceptor.local_endpoint().port()), "example.com",
-                              443, kQuick);
+    auto tunnel = open_tunnel(io, loopback_proxy(ProxyKind::Socks5, acceptor.local_endpoint().port()),
+                              "example.com", 443, kQuick);
     EXPECT_EQ(error_of(tunnel), kNoAnswer);
 }
 
@@ -403,7 +393,7 @@ TEST(ProxyTunnelTest, CancellingTheCallerEndsTheWait) {
         asio::io_context io;
         asio::cancellation_signal abort;
         std::optional<Result<tcp::socket>> result;
-        asio::co_spawn(io, run_tunnel(&result, record(c.kind, fake.port()), "example.com", 443, {}),
+        asio::co_spawn(io, run_tunnel(&result, loopback_proxy(c.kind, fake.port()), "example.com", 443, {}),
                        asio::bind_cancellation_slot(abort.slot(), [](std::exception_ptr e) {
                            if (e) ADD_FAILURE() << "the tunnel threw";
                        }));
@@ -417,46 +407,26 @@ TEST(ProxyTunnelTest, CancellingTheCallerEndsTheWait) {
 }
 
 TEST(ProxyTunnelTest, NothingListeningIsUnreachable) {
-    unsigned short port = 0;
-    {
-        asio::io_context io;
-        tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-        port = acceptor.local_endpoint().port();
-    }
     asio::io_context io;
-    auto tunnel = open_tunnel(io, record(ProxyKind::Http, port), "example.com", 443);
+    auto tunnel = open_tunnel(io, loopback_proxy(ProxyKind::Http, closed_port()), "example.com", 443);
     EXPECT_EQ(error_of(tunnel), "прокси недоступен: Connection refused");
 }
 
-struct RealCase {
-    const char* name;
-    RealProxyProgram program;
-    ProxyKind kind;
-    std::string user;      // the proxy's login
-    std::string password;  // the proxy's password
-};
-
-std::unique_ptr<RealProxy> start_real(const RealCase& c, unsigned short target_port) {
+std::unique_ptr<RealProxy> start_real(const RealProxyCase& c, unsigned short target_port) {
     auto proxy = RealProxy::start(c.program, {c.user, c.password, target_port});
     EXPECT_TRUE(proxy) << proxy.error().text;
     return proxy ? std::move(*proxy) : nullptr;
 }
 
 TEST(ProxyTunnelTest, RealProxiesCarryBytesBothWays) {
-    const RealCase cases[] = {
-        {"microsocks", RealProxyProgram::Microsocks, ProxyKind::Socks5, "", ""},
-        {"microsocks with login", RealProxyProgram::Microsocks, ProxyKind::Socks5, "alice", "s3cret"},
-        {"tinyproxy", RealProxyProgram::Tinyproxy, ProxyKind::Http, "", ""},
-        {"tinyproxy with login", RealProxyProgram::Tinyproxy, ProxyKind::Http, "alice", "s3cret"},
-    };
-    for (const RealCase& c : cases) {
+    for (const RealProxyCase& c : real_proxy_cases()) {
         SCOPED_TRACE(c.name);
         TcpEchoServer target;
         auto proxy = start_real(c, target.port());
         if (!proxy) continue;
         asio::io_context io;
-        auto tunnel =
-            open_tunnel(io, record(c.kind, proxy->port(), c.user, c.password), "127.0.0.1", target.port());
+        auto tunnel = open_tunnel(io, loopback_proxy(c.kind, proxy->port(), c.user, c.password), "127.0.0.1",
+                                  target.port());
         ASSERT_TRUE(tunnel) << tunnel.error().text << "\n" << proxy->log_text();
 
         const std::string message = "ping through the proxy";
@@ -473,7 +443,7 @@ TEST(ProxyTunnelTest, RealProxiesCarryBytesBothWays) {
 
 TEST(ProxyTunnelTest, RealProxiesRefuseWrongLogin) {
     struct Case {
-        RealCase proxy;
+        RealProxyCase proxy;
         std::string user;  // what the record offers
         std::string password;
         std::string error;
@@ -503,8 +473,8 @@ TEST(ProxyTunnelTest, RealProxiesRefuseWrongLogin) {
         auto proxy = start_real(c.proxy, target.port());
         if (!proxy) continue;
         asio::io_context io;
-        auto tunnel = open_tunnel(io, record(c.proxy.kind, proxy->port(), c.user, c.password), "127.0.0.1",
-                                  target.port());
+        auto tunnel = open_tunnel(io, loopback_proxy(c.proxy.kind, proxy->port(), c.user, c.password),
+                                  "127.0.0.1", target.port());
         EXPECT_EQ(error_of(tunnel), c.error) << proxy->log_text();
     }
 }

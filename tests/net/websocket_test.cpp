@@ -8,7 +8,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -25,7 +24,9 @@
 #include "net/proxy_registry.hpp"
 #include "support/fake_proxy.hpp"
 #include "support/fake_ws_server.hpp"
+#include "support/loopback_proxy_record.hpp"
 #include "support/real_proxy.hpp"
+#include "support/real_proxy_cases.hpp"
 #include "support/test_ca.hpp"
 
 namespace dudovevo {
@@ -80,19 +81,6 @@ std::string url_of(const FakeWsServer& server, bool tls, std::string_view path =
            std::string(path);
 }
 
-ProxyRecord proxy_record(ProxyKind kind, unsigned short port, std::string user = {},
-                         std::string password = {}) {
-    ProxyRecord proxy;
-    proxy.id = 3;
-    proxy.name = "test";
-    proxy.kind = kind;
-    proxy.host = "127.0.0.1";
-    proxy.port = port;
-    proxy.user = std::move(user);
-    proxy.password = std::move(password);
-    return proxy;
-}
-
 int count_named(const HeaderList& headers, std::string_view name) {
     int n = 0;
     for (const auto& field : headers) {
@@ -100,12 +88,6 @@ int count_named(const HeaderList& headers, std::string_view name) {
                         [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
     }
     return n;
-}
-
-unsigned short closed_port() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
-    return acceptor.local_endpoint().port();
 }
 
 // Each test starts and ends with every venue direct and no endpoint overrides.
@@ -191,7 +173,7 @@ TEST_F(WebSocketTest, HandshakeCarriesOurUserAgentUnlessTheCallerHasOne) {
 TEST_F(WebSocketTest, PlainConnectSendsNoHeadersOfItsOwnAndIgnoresTheRegistry) {
     FakeWsServer server;
     FakeProxy proxy({ProxyStep::hold()});
-    install_proxy_registry({{"test_venue", proxy_record(ProxyKind::Http, proxy.port())}});
+    install_proxy_registry({{"test_venue", loopback_proxy(ProxyKind::Http, proxy.port())}});
     ASSERT_TRUE(run([&]() -> asio::awaitable<void> {
         auto ws = co_await connect_websocket_direct(url_of(server, false));
         EXPECT_TRUE(ws) << ws.error().text;
@@ -436,7 +418,7 @@ TEST_F(WebSocketTest, SilentStepsTimeOut) {
         std::string url = url_of(server, c.tls);
         if (c.through_proxy) {
             install_proxy_registry(
-                {{"test_venue", proxy_record(ProxyKind::Socks5, silent_after_socks.port())}});
+                {{"test_venue", loopback_proxy(ProxyKind::Socks5, silent_after_socks.port())}});
             url = "wss://127.0.0.1:1/ws";
         }
         EXPECT_EQ(connect_error(url, "test_venue", kQuick), "IO error: timed out");
@@ -473,7 +455,7 @@ TEST_F(WebSocketTest, TunnelTargetIsTheUrlsHostAndPort) {
         SCOPED_TRACE(c.url);
         FakeProxy proxy(
             {ProxyStep::read_until("\r\n\r\n"), ProxyStep::write("HTTP/1.1 403 Forbidden\r\n\r\n")});
-        install_proxy_registry({{"test_venue", proxy_record(ProxyKind::Http, proxy.port())}});
+        install_proxy_registry({{"test_venue", loopback_proxy(ProxyKind::Http, proxy.port())}});
         EXPECT_EQ(connect_error(c.url), "IO error: прокси отказал: HTTP/1.1 403 Forbidden");
         EXPECT_TRUE(proxy.received().starts_with(c.request_line)) << proxy.received();
     }
@@ -482,7 +464,7 @@ TEST_F(WebSocketTest, TunnelTargetIsTheUrlsHostAndPort) {
 TEST_F(WebSocketTest, VenueWithoutProxyGoesDirectWhileAnotherHasOne) {
     FakeWsServer server;
     FakeProxy proxy({ProxyStep::hold()});
-    install_proxy_registry({{"other_venue", proxy_record(ProxyKind::Socks5, proxy.port())}});
+    install_proxy_registry({{"other_venue", loopback_proxy(ProxyKind::Socks5, proxy.port())}});
     ASSERT_TRUE(run([&]() -> asio::awaitable<void> {
         auto ws = co_await connect_websocket(url_of(server, false), "test_venue");
         EXPECT_TRUE(ws) << ws.error().text;
@@ -493,32 +475,20 @@ TEST_F(WebSocketTest, VenueWithoutProxyGoesDirectWhileAnotherHasOne) {
 
 TEST_F(WebSocketTest, UnreachableProxyFailsWithoutADirectAttempt) {
     FakeWsServer server;
-    install_proxy_registry({{"test_venue", proxy_record(ProxyKind::Socks5, closed_port())}});
+    install_proxy_registry({{"test_venue", loopback_proxy(ProxyKind::Socks5, closed_port())}});
     EXPECT_EQ(connect_error(url_of(server, false)), "IO error: прокси недоступен: Connection refused");
     EXPECT_TRUE(server.handshakes().empty());
 }
 
 TEST_F(WebSocketTest, RealProxiesCarryWss) {
-    struct Case {
-        const char* name;
-        RealProxyProgram program;
-        ProxyKind kind;
-        std::string user;
-        std::string password;
-    };
-    const Case cases[] = {
-        {"microsocks", RealProxyProgram::Microsocks, ProxyKind::Socks5, "", ""},
-        {"microsocks with login", RealProxyProgram::Microsocks, ProxyKind::Socks5, "alice", "s3cret"},
-        {"tinyproxy", RealProxyProgram::Tinyproxy, ProxyKind::Http, "", ""},
-        {"tinyproxy with login", RealProxyProgram::Tinyproxy, ProxyKind::Http, "alice", "s3cret"},
-    };
-    for (const Case& c : cases) {
+    for (const RealProxyCase& c : real_proxy_cases()) {
         SCOPED_TRACE(c.name);
         FakeWsServer server({.tls = true});
         server.set_default_script({.on_message = echo});
         auto proxy = RealProxy::start(c.program, {c.user, c.password, server.port()});
         ASSERT_TRUE(proxy) << proxy.error().text;
-        install_proxy_registry({{"test_venue", proxy_record(c.kind, (*proxy)->port(), c.user, c.password)}});
+        install_proxy_registry(
+            {{"test_venue", loopback_proxy(c.kind, (*proxy)->port(), c.user, c.password)}});
         std::string got;
         ASSERT_TRUE(run([&]() -> asio::awaitable<void> {
             auto ws = co_await connect_websocket("wss://127.0.0.1:" + std::to_string(server.port()) + "/ws",
