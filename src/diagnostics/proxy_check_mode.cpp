@@ -14,6 +14,8 @@
 #include "net/proxy_registry.hpp"
 #include "net/proxy_url.hpp"
 #include "net/websocket.hpp"
+#include "venues/binance_feed_config.hpp"
+#include "venues/binance_instruments.hpp"
 
 namespace dudovevo {
 
@@ -33,10 +35,11 @@ void print_line(const std::string& text) {
     std::fflush(stdout);
 }
 
-// The USD-M instrument list belongs to the venue subsystem, which this build does not have yet;
-// the step still reports, so the mode keeps its three lines.
+// The instrument list stands in for any REST call: it is public and goes through the venue's client.
 asio::awaitable<Result<std::size_t>> binance_rest_symbol_count() {
-    co_return Error{"not available in this build yet"};
+    auto rows = co_await load_binance_exchange_info(*find_binance_feed_config(kVenue));
+    if (!rows) co_return rows.error();
+    co_return rows->size();
 }
 
 asio::awaitable<void> stream_probe() {

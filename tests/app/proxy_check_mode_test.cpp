@@ -13,6 +13,7 @@
 #include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/fake_ws_server.hpp"
+#include "support/loopback_proxy_record.hpp"
 #include "support/real_proxy.hpp"
 #include "support/tcp_echo_server.hpp"
 #include "support/temp_home.hpp"
@@ -56,13 +57,6 @@ std::vector<std::string> lines_of(const std::string& text) {
         start = end + 1;
     }
     return lines;
-}
-
-unsigned short closed_port() {
-    TcpEchoServer server;
-    const unsigned short port = server.port();
-    server.stop();
-    return port;
 }
 
 // Each test runs in a home of its own; what dudovevo_main installs globally is put back after it.
@@ -136,6 +130,15 @@ TEST_F(ProxyCheckModeTest, ChecksTheProxyAndStreamsThroughIt) {
     ScopedCaTrust trust;
     FakeHttpServer echo({.tls = true});
     echo.set_handler([](const RecordedRequest&) { return FakeResponse{.body = R"({"ip":"198.51.100.4"})"}; });
+    FakeHttpServer usdm_rest;
+    usdm_rest.set_handler([](const RecordedRequest&) {
+        return FakeResponse{
+            .body =
+                R"({"symbols":[)"
+                R"({"symbol":"BTCUSDT","contractType":"PERPETUAL","status":"TRADING","quoteAsset":"USDT"},)"
+                R"({"symbol":"BTCUSDT_250627","contractType":"CURRENT_QUARTER","status":"TRADING","quoteAsset":"USDT"},)"
+                R"({"symbol":"ETHUSDT","contractType":"PERPETUAL","status":"TRADING","quoteAsset":"USDT"}]})"};
+    });
     TcpEchoServer spot_stream;
     FakeWsServer usdm_stream;
     WsScript chatty;
@@ -144,6 +147,7 @@ TEST_F(ProxyCheckModeTest, ChecksTheProxyAndStreamsThroughIt) {
     write_endpoints({
         {Endpoint::IpEcho, "https://localhost:" + std::to_string(echo.port())},
         {Endpoint::BinanceSpotStream, "ws://127.0.0.1:" + std::to_string(spot_stream.port())},
+        {Endpoint::BinanceUsdmRest, "http://127.0.0.1:" + std::to_string(usdm_rest.port())},
         {Endpoint::BinanceUsdmStream, "ws://127.0.0.1:" + std::to_string(usdm_stream.port())},
     });
     const std::string password = "pw-Kd83";
@@ -158,11 +162,15 @@ TEST_F(ProxyCheckModeTest, ChecksTheProxyAndStreamsThroughIt) {
     ASSERT_EQ(lines.size(), 3u) << run.out << run.err;
     EXPECT_TRUE(lines[0].starts_with("check: работает · внешний IP 198.51.100.4 · ")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(" мс")) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with("binance REST")) << lines[1];
+    EXPECT_EQ(lines[1], "binance REST via proxy: 2 symbols");
     EXPECT_EQ(lines[2], "binance WebSocket via proxy: 5 messages");
     EXPECT_EQ(run.out.find(password), std::string::npos);
     EXPECT_EQ(run.err.find(password), std::string::npos);
 
+    ASSERT_EQ(usdm_rest.requests().size(), 1u);
+    EXPECT_EQ(usdm_rest.requests()[0].target, "/fapi/v1/exchangeInfo");
+    EXPECT_TRUE((*proxy)->wait_for_log("connected to 127.0.0.1:" + std::to_string(usdm_rest.port()), 5s))
+        << (*proxy)->log_text();
     ASSERT_EQ(usdm_stream.handshakes().size(), 1u);
     EXPECT_EQ(usdm_stream.handshakes()[0].target, "/market/stream?streams=btcusdt@aggTrade");
     EXPECT_TRUE((*proxy)->wait_for_log("connected to 127.0.0.1:" + std::to_string(usdm_stream.port()), 5s))
@@ -170,8 +178,12 @@ TEST_F(ProxyCheckModeTest, ChecksTheProxyAndStreamsThroughIt) {
 }
 
 TEST_F(ProxyCheckModeTest, AnUnreachableProxyStillGivesThreeLines) {
+    FakeHttpServer usdm_rest;
     FakeWsServer usdm_stream;
-    write_endpoints({{Endpoint::BinanceUsdmStream, "ws://127.0.0.1:" + std::to_string(usdm_stream.port())}});
+    write_endpoints({
+        {Endpoint::BinanceUsdmRest, "http://127.0.0.1:" + std::to_string(usdm_rest.port())},
+        {Endpoint::BinanceUsdmStream, "ws://127.0.0.1:" + std::to_string(usdm_stream.port())},
+    });
     const ModeRun run = run_main({"--proxy-check", "127.0.0.1:" + std::to_string(closed_port())});
     EXPECT_EQ(run.status, 0);
     const auto lines = lines_of(run.out);
@@ -180,7 +192,8 @@ TEST_F(ProxyCheckModeTest, AnUnreachableProxyStillGivesThreeLines) {
     EXPECT_TRUE(lines[1].starts_with("binance REST: ")) << lines[1];
     EXPECT_TRUE(lines[2].starts_with("binance WebSocket: ")) << lines[2];
     EXPECT_NE(lines[2].find("прокси недоступен"), std::string::npos) << lines[2];
-    EXPECT_TRUE(usdm_stream.handshakes().empty());  // no direct attempt
+    EXPECT_TRUE(usdm_rest.requests().empty());  // no direct attempt
+    EXPECT_TRUE(usdm_stream.handshakes().empty());
 }
 
 }  // namespace
