@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_proxy_record.hpp"
+
 extern char** environ;
 
 namespace dudovevo {
@@ -45,14 +47,6 @@ Result<std::filesystem::path> make_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dudovevo-proxy-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return Error{std::string("mkdtemp: ") + std::strerror(errno)};
     return std::filesystem::path(pattern);
-}
-
-// A port nothing listens on right now. Another process could take it before the proxy does; the
-// start is retried on a new port when the program exits early.
-unsigned short free_port() {
-    asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-    return acceptor.local_endpoint().port();
 }
 
 bool accepts_connections(unsigned short port) {
@@ -116,7 +110,9 @@ Result<std::unique_ptr<RealProxy>> RealProxy::start(RealProxyProgram program, co
 
     std::string failure;
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        const unsigned short port = free_port();
+        // Nothing listens there right now; another process could take it before the proxy does,
+        // so the start is retried on a new port when the program exits early.
+        const unsigned short port = closed_port();
         std::vector<std::string> argv;
         std::filesystem::path output;
         switch (program) {
