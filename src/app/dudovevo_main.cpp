@@ -11,6 +11,7 @@
 #include "core/data_dir.hpp"
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/bnsyms_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
 #include "net/proxy_map.hpp"
@@ -44,7 +45,7 @@ int not_in_this_build(Runtime&, std::span<const std::string> args) {
 constexpr std::array<Mode, 11> kModes = {{
     {"--book", not_in_this_build},
     {"--feeds", not_in_this_build},
-    {"--bnsyms", not_in_this_build},
+    {"--bnsyms", bnsyms_mode},
     {"--wsprobe", run_wsprobe_mode},
     {"--vprobe", not_in_this_build},
     {"--check", not_in_this_build},

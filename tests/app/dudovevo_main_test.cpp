@@ -24,7 +24,7 @@ Outcome run_main(std::vector<std::string> args) {
 }
 
 TEST(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
-    const std::vector<std::string> options = {"--book",   "--feeds",   "--bnsyms", "--vprobe",     "--check",
+    const std::vector<std::string> options = {"--book",   "--feeds",   "--vprobe", "--check",
                                               "--trades", "--account", "--chat",   "--self-update"};
     for (const auto& option : options) {
         SCOPED_TRACE(option);

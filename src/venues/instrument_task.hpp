@@ -1,0 +1,50 @@
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/connections.hpp"
+#include "core/log.hpp"
+#include "core/result.hpp"
+#include "core/runtime.hpp"
+#include "venues/instrument_catalog.hpp"
+#include "venues/venue_instrument.hpp"
+
+namespace dudovevo {
+
+// One venue's instrument list from the loader of its family. An id the registry does not know fails
+// with "{id}: no instrument list".
+boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_instrument_rows(std::string venue_id);
+
+// A loader's row as the catalogue keeps it: the tick is the only price step.
+InstrumentInfo instrument_info_from(const VenueInstrument& row, std::string_view venue_id);
+
+// Loads one venue's list and replaces that venue's rows in the catalogue; the outcome is one log line.
+// A failed load leaves the catalogue as it was.
+boost::asio::awaitable<void> load_venue_instruments(std::string venue_id, std::shared_ptr<LogBuffer> log,
+                                                    std::shared_ptr<InstrumentCatalog> catalog);
+
+// Each venue's list is asked for at most once per run, whether that load succeeds or not, so a venue
+// that keeps failing is not hammered on every frame.
+class InstrumentLoadRequests {
+  public:
+    // The venue ids of `connections` not asked for before, in connection order; they count as asked
+    // from now on. Vornex has a list task of its own, and a saved id the registry no longer knows
+    // counts as vornex, so neither is returned.
+    std::vector<std::string> take_new(const std::vector<ConnectionProfile>& connections);
+
+  private:
+    std::set<std::string, std::less<>> requested_;
+};
+
+// Spawns load_venue_instruments on the runtime for every id take_new returns; called on every frame.
+void start_instrument_loads(Runtime& rt, InstrumentLoadRequests& requests,
+                            const std::vector<ConnectionProfile>& connections,
+                            const std::shared_ptr<LogBuffer>& log,
+                            const std::shared_ptr<InstrumentCatalog>& catalog);
+
+}  // namespace dudovevo

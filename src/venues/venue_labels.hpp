@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dudovevo {
+
+// Prefix of the generic venue client's log lines. Ids outside its table (kucoin_usdt among them)
+// give "KuCoin".
+std::string_view venue_short_label(std::string_view venue_id);
+
+// True when the generic venue client of this venue has no private user-data WebSocket; unknown
+// ids give true.
+bool lacks_private_stream(std::string_view venue_id);
+
+// Code and kind, e.g. "BN F"; "?" for an id the registry does not know.
+std::string venue_badge(std::string_view venue_id);
+
+// Base coin of a spot or futures symbol: the text before the first "_", "-" or "/", otherwise the
+// symbol without a trailing USDT or USDC.
+std::string base_coin(std::string_view symbol);
+
+}  // namespace dudovevo
