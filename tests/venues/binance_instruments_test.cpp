@@ -12,6 +12,7 @@
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "support/fake_http_server.hpp"
+#include "venues/venue_instrument_text.hpp"
 
 namespace dudovevo {
 namespace {
@@ -20,34 +21,14 @@ namespace asio = boost::asio;
 
 const BinanceFeedConfig& row(const char* venue_id) { return *find_binance_feed_config(venue_id); }
 
-// One line per row, so a mismatch shows every field at once.
-std::vector<std::string> described(const std::vector<VenueInstrument>& rows) {
-    std::vector<std::string> out;
-    for (const VenueInstrument& r : rows) {
-        out.push_back(r.symbol + " " + r.base + " tick=" + r.tick + " step=" + r.step +
-                      " min=" + json_double_text(r.min_qty) + " size=" + json_double_text(r.contract_size) +
-                      " lev=" + std::to_string(r.max_leverage));
-    }
-    return out;
-}
-
-std::vector<std::string> symbols_of(const std::vector<VenueInstrument>& rows) {
-    std::vector<std::string> out;
-    for (const VenueInstrument& r : rows) out.push_back(r.symbol);
-    return out;
-}
-
 // Every Binance-style REST base points at one plain-HTTP fake on this machine.
 class BinanceInstrumentsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::string fake = "http://127.0.0.1:" + std::to_string(server_.port());
-        ASSERT_TRUE(set_endpoint_overrides({
-            {std::string(endpoint_row(Endpoint::BinanceUsdmRest).base), fake},
-            {std::string(endpoint_row(Endpoint::BinanceSpotRest).base), fake},
-            {std::string(endpoint_row(Endpoint::BinanceCoinmRest).base), fake},
-            {std::string(endpoint_row(Endpoint::AsterRest).base), fake},
-        }));
+        ASSERT_TRUE(point_bases_at({Endpoint::BinanceUsdmRest, Endpoint::BinanceSpotRest,
+                                    Endpoint::BinanceCoinmRest, Endpoint::AsterRest},
+                                   fake));
     }
     void TearDown() override { clear_endpoint_overrides(); }
 

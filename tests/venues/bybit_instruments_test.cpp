@@ -14,6 +14,7 @@
 #include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/loopback_proxy_record.hpp"
+#include "venues/venue_instrument_text.hpp"
 
 namespace dudovevo {
 namespace {
@@ -21,23 +22,6 @@ namespace {
 namespace asio = boost::asio;
 
 using Rows = Result<std::vector<VenueInstrument>>;
-
-// One line per row, so a mismatch shows every field at once.
-std::vector<std::string> described(const std::vector<VenueInstrument>& rows) {
-    std::vector<std::string> out;
-    for (const VenueInstrument& r : rows) {
-        out.push_back(r.symbol + " " + r.base + " tick=" + r.tick + " step=" + r.step +
-                      " min=" + json_double_text(r.min_qty) + " size=" + json_double_text(r.contract_size) +
-                      " lev=" + std::to_string(r.max_leverage));
-    }
-    return out;
-}
-
-std::vector<std::string> symbols_of(const std::vector<VenueInstrument>& rows) {
-    std::vector<std::string> out;
-    for (const VenueInstrument& r : rows) out.push_back(r.symbol);
-    return out;
-}
 
 std::string reply_with(const std::string& list) {
     return R"({"retCode":0,"result":{"list":[)" + list + "]}}";

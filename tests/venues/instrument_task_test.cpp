@@ -14,6 +14,7 @@
 #include "core/task.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
+#include "venues/venue_instrument_text.hpp"
 
 namespace dudovevo {
 namespace {
@@ -92,13 +93,9 @@ class InstrumentTaskTest : public TempHomeTest {
   protected:
     void SetUp() override {
         const std::string fake = "http://127.0.0.1:" + std::to_string(server_.port());
-        ASSERT_TRUE(set_endpoint_overrides({
-            {std::string(endpoint_row(Endpoint::BinanceUsdmRest).base), fake},
-            {std::string(endpoint_row(Endpoint::BinanceSpotRest).base), fake},
-            {std::string(endpoint_row(Endpoint::BinanceCoinmRest).base), fake},
-            {std::string(endpoint_row(Endpoint::AsterRest).base), fake},
-            {std::string(endpoint_row(Endpoint::BybitRest).base), fake},
-        }));
+        ASSERT_TRUE(point_bases_at({Endpoint::BinanceUsdmRest, Endpoint::BinanceSpotRest,
+                                    Endpoint::BinanceCoinmRest, Endpoint::AsterRest, Endpoint::BybitRest},
+                                   fake));
     }
     void TearDown() override { clear_endpoint_overrides(); }
 
