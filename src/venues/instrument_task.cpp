@@ -8,6 +8,7 @@
 #include "venues/binance_feed_config.hpp"
 #include "venues/binance_instruments.hpp"
 #include "venues/bybit_instruments.hpp"
+#include "venues/generic_instruments.hpp"
 #include "venues/venue_registry.hpp"
 
 namespace dudovevo {
@@ -24,9 +25,7 @@ boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_instrument_row
     }
     if (venue_id == "bybit_linear") co_return co_await load_bybit_instruments("linear");
     if (venue_id == "bybit_spot") co_return co_await load_bybit_instruments("spot");
-    if (find_venue(venue_id) == nullptr) co_return Error{venue_id + ": no instrument list"};
-    // The loaders of the other venue families are not part of this build yet.
-    co_return Error{"instrument list not available in this build yet"};
+    co_return co_await fetch_instruments(std::move(venue_id));
 }
 
 InstrumentInfo instrument_info_from(const VenueInstrument& row, std::string_view venue_id) {

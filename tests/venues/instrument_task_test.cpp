@@ -93,9 +93,10 @@ class InstrumentTaskTest : public TempHomeTest {
   protected:
     void SetUp() override {
         const std::string fake = "http://127.0.0.1:" + std::to_string(server_.port());
-        ASSERT_TRUE(point_bases_at({Endpoint::BinanceUsdmRest, Endpoint::BinanceSpotRest,
-                                    Endpoint::BinanceCoinmRest, Endpoint::AsterRest, Endpoint::BybitRest},
-                                   fake));
+        ASSERT_TRUE(
+            point_bases_at({Endpoint::BinanceUsdmRest, Endpoint::BinanceSpotRest, Endpoint::BinanceCoinmRest,
+                            Endpoint::AsterRest, Endpoint::BybitRest, Endpoint::OkxRest},
+                           fake));
     }
     void TearDown() override { clear_endpoint_overrides(); }
 
@@ -194,9 +195,12 @@ TEST_F(InstrumentTaskTest, AFailureIsLoggedAndLeavesTheCatalogue) {
         // An id outside the registry is its own label.
         {"binanse_usdm", {}, "binanse_usdm: список инструментов ERROR binanse_usdm: no instrument list", 0},
         {"okx_swap",
-         {},
-         "OKX: Futures: список инструментов ERROR instrument list not available in this build yet",
-         0},
+         {.status = 502, .body = "<html>Bad Gateway</html>"},
+         "OKX: Futures: список инструментов ERROR " + parse_json("<html>Bad Gateway</html>").error().text +
+             ": <html>Bad Gateway</html>",
+         1},
+        // In the registry, but with no list of its own.
+        {"vornex", {}, "Vornex: Futures: список инструментов ERROR vornex: no instrument list", 0},
     };
     const InstrumentInfo kept{
         .symbol = "BTCUSDT", .price_steps = {"0.1"}, .qty_step = "0.001", .venue_id = "binance_usdm"};
@@ -217,6 +221,35 @@ TEST_F(InstrumentTaskTest, AFailureIsLoggedAndLeavesTheCatalogue) {
         EXPECT_EQ(lines.back(), c.line);
         EXPECT_EQ(catalog_->snapshot(), before);  // not even swapped
     }
+}
+
+// The generic venues go through their own lists; a later failure keeps the rows of the last success.
+TEST_F(InstrumentTaskTest, AGenericVenueFillsTheCatalogueAndKeepsItOnFailure) {
+    serve(FakeResponse{.body = R"({"code":"0","msg":"","data":[
+        {"instId":"ETH-USDT-SWAP","instType":"SWAP","state":"live","settleCcy":"USDT","ctType":"linear",
+         "ctVal":"0.1","tickSz":"0.01","lotSz":"1","minSz":"1","lever":"100"},
+        {"instId":"BTC-USDT-SWAP","instType":"SWAP","state":"live","settleCcy":"USDT","ctType":"linear",
+         "ctVal":"0.01","tickSz":"0.1","lotSz":"1","minSz":"1","lever":"100"},
+        {"instId":"BTC-USD-SWAP","instType":"SWAP","state":"live","settleCcy":"BTC","ctType":"inverse",
+         "ctVal":"100","tickSz":"0.1","lotSz":"1","minSz":"1","lever":"100"}]})"});
+    load("okx_swap");
+    ASSERT_EQ(server_.requests().size(), 1u);
+    EXPECT_EQ(server_.requests()[0].target, "/api/v5/public/instruments?instType=SWAP");
+    const std::vector<std::string> loaded = {
+        "okx_swap BTC-USDT-SWAP BTC ticks=0.1 step=0.01 min=0.01 size=0.01 lev=100",
+        "okx_swap ETH-USDT-SWAP ETH ticks=0.01 step=0.1 min=0.1 size=0.1 lev=100",
+    };
+    EXPECT_EQ(described(*catalog_->snapshot()), loaded);
+
+    const auto before = catalog_->snapshot();
+    serve(FakeResponse{.status = 503, .fault = FakeResponse::Fault::CloseWithoutAnswer});
+    load("okx_swap");
+    const auto lines = log_texts(*log_);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "инструменты OKX: Futures: 2");
+    EXPECT_TRUE(lines[1].starts_with("OKX: Futures: список инструментов ERROR ")) << lines[1];
+    EXPECT_EQ(catalog_->snapshot(), before);
+    EXPECT_EQ(described(*catalog_->snapshot()), loaded);
 }
 
 TEST(InstrumentLoadRequestsTest, AsksForEachVenueOncePerRun) {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/awaitable.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/endpoints.hpp"
+#include "core/runtime.hpp"
+#include "core/task.hpp"
+#include "net/proxy_registry.hpp"
+#include "support/fake_http_server.hpp"
+#include "venues/generic_instruments.hpp"
+#include "venues/venue_instrument_text.hpp"
+
+namespace dudovevo {
+
+// Every REST base the generic lists use.
+inline const std::vector<Endpoint> kGenericListBases = {
+    Endpoint::ApexRest,          Endpoint::BingxRest,         Endpoint::BitfinexPublicRest,
+    Endpoint::BitgetRest,        Endpoint::BithumbRest,       Endpoint::BitunixRest,
+    Endpoint::BlofinRest,        Endpoint::CdcRest,           Endpoint::GateRest,
+    Endpoint::GrvtMarketData,    Endpoint::HtxFuturesRest,    Endpoint::HtxSpotRest,
+    Endpoint::HyperliquidApi,    Endpoint::KrakenFuturesRest, Endpoint::KrakenSpotRest,
+    Endpoint::KucoinFuturesRest, Endpoint::KucoinSpotRest,    Endpoint::LbankRest,
+    Endpoint::LighterRest,       Endpoint::MexcRest,          Endpoint::OkxRest,
+    Endpoint::OrangexRest,       Endpoint::OurbitRest,        Endpoint::PhemexRest,
+    Endpoint::UpbitRest,         Endpoint::WeexRest,          Endpoint::WhitebitRest,
+    Endpoint::XtFuturesRest,     Endpoint::XtSpotRest,
+};
+
+// The given bases point at one plain-HTTP fake on this machine; the fake answers by request target.
+class GenericListTest : public ::testing::Test {
+  protected:
+    using Rows = Result<std::vector<VenueInstrument>>;
+
+    void SetUp() override {
+        ASSERT_TRUE(point_at_fake(kGenericListBases));
+        install_proxy_registry({});
+    }
+    void TearDown() override {
+        install_proxy_registry({});
+        clear_endpoint_overrides();
+    }
+
+    std::string fake_base() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+
+    Result<void> point_at_fake(const std::vector<Endpoint>& roles) {
+        std::map<std::string, std::string> overrides;
+        for (Endpoint role : roles) overrides[std::string(endpoint_row(role).base)] = fake_base();
+        return set_endpoint_overrides(overrides);
+    }
+
+    // Each target gets its response; any other target a 404 page, which is not JSON, so a wrong path
+    // shows as an error.
+    void serve(std::map<std::string, FakeResponse> by_target) {
+        server_.set_handler([by_target = std::move(by_target)](const RecordedRequest& request) {
+            const auto it = by_target.find(request.target);
+            if (it != by_target.end()) return it->second;
+            return FakeResponse{.status = 404, .body = "<html>no route " + request.target + "</html>"};
+        });
+    }
+    void serve_bodies(const std::map<std::string, std::string>& bodies) {
+        std::map<std::string, FakeResponse> by_target;
+        for (const auto& [target, body] : bodies) by_target[target] = FakeResponse{.body = body};
+        serve(std::move(by_target));
+    }
+
+    Rows load(const std::string& venue_id) {
+        std::optional<Rows> out;
+        run_until_complete(runtime_, "instruments " + venue_id, run_load(venue_id, &out));
+        return out ? std::move(*out) : Rows(Error{"the load did not finish"});
+    }
+
+    static boost::asio::awaitable<void> run_load(std::string venue_id, std::optional<Rows>* out) {
+        out->emplace(co_await fetch_instruments(std::move(venue_id)));
+    }
+
+    FakeHttpServer server_;
+    Runtime runtime_{2};
+};
+
+// One venue's replies by target and the rows they give, as described() writes them.
+struct ListCase {
+    const char* venue;
+    std::map<std::string, std::string> replies;
+    std::vector<std::string> rows;
+};
+
+}  // namespace dudovevo
