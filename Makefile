@@ -4,7 +4,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell scripts/build-jobs)
 ARGS ?=
 
-.PHONY: run test test-debug test-asan bench deps format-check
+.PHONY: run test test-debug test-asan fuzz bench deps format-check
 
 deps:
 	@scripts/install-deps
@@ -14,7 +14,7 @@ run: deps
 	cmake --build --preset release -j $(JOBS) --target dudovevo
 	./build/release/src/app/dudovevo $(ARGS)
 
-test: format-check test-debug test-asan
+test: format-check test-debug test-asan fuzz
 
 test-debug: deps
 	cmake --preset ci >/dev/null
@@ -25,6 +25,13 @@ test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	scripts/with-secret-service ctest --preset asan -j $(JOBS)
+
+# The market parser under libFuzzer (clang) for a bounded time; FUZZ_SECONDS changes how long.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz-market-parser build/fuzz/fuzz/market_parser_fuzz $(FUZZ_SECONDS)
 
 bench: deps
 	cmake --preset release >/dev/null

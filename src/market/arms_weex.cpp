@@ -1,0 +1,44 @@
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include "core/json.hpp"
+#include "market/book_updates.hpp"
+#include "market/market_arms.hpp"
+#include "market/message_reading.hpp"
+
+namespace dudovevo::market_arms {
+
+namespace json = boost::json;
+
+std::optional<std::string> weex(std::string_view, const json::value& message, BookState& book,
+                                std::int64_t now_ms) {
+    // The stream sends only diffs; the feed seeds the book from the REST depth wrapped as "__snapshot".
+    if (const auto* obj = message.if_object()) {
+        if (const auto* body = obj->if_contains("__snapshot")) {
+            apply_book_levels(book, member(*body, "bids"), member(*body, "asks"), true);
+            return std::nullopt;
+        }
+    }
+    if (text_is(member(message, "event"), "ping")) {
+        json::object reply;
+        reply["id"] = 1;
+        reply["method"] = "PONG";
+        return write_json_sorted(reply);
+    }
+    const auto& e = member(message, "e");
+    if (text_is(e, "depth")) {
+        apply_book_levels(book, member(message, "b"), member(message, "a"), false);
+    } else if (text_is(e, "trade")) {
+        const auto* list = member(message, "d").if_array();
+        if (list == nullptr) return std::nullopt;
+        for (const auto& t : *list) {
+            if (!t.is_object()) continue;
+            // "m" says the buyer was the maker; only an explicit true makes the taker a seller.
+            take_trade(book, saturating_i64(json_number(member(t, "T"))), now_ms, json_number(member(t, "p")),
+                       json_number(member(t, "q")), !is_true(member(t, "m")));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace dudovevo::market_arms

@@ -1,0 +1,225 @@
+#include "market/book_updates.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string_view>
+
+#include "core/json.hpp"
+#include "market/message_reading.hpp"
+
+namespace dudovevo {
+
+namespace {
+
+constexpr std::int64_t kMinuteMs = 60'000;
+constexpr std::int64_t kClusterSpanMs = 43'200'000;
+
+// A decimal text over its whole length; "nan", "inf" and values outside the double range do not
+// count as numbers here.
+std::optional<double> decimal_text(const boost::json::value& v) {
+    const auto* str = v.if_string();
+    if (str == nullptr) return std::nullopt;
+    std::string_view s = *str;
+    // from_chars knows only the minus sign; "+-1" must still fail.
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
+    double out = 0.0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(out)) return std::nullopt;
+    return out;
+}
+
+// A book never holds a negative or not-a-number size: such a level would show as a bogus row.
+bool storable_size(double size) { return size > 0.0; }
+
+const boost::json::value* first_present(const boost::json::object& obj,
+                                        std::initializer_list<std::string_view> keys) {
+    for (const auto key : keys) {
+        const auto it = obj.find(key);
+        if (it != obj.end() && !it->value().is_null()) return &it->value();
+    }
+    return nullptr;
+}
+
+void replace_side(BookSide& side, const boost::json::value& list) {
+    std::vector<BookLevel> levels = read_level_list(list);
+    std::erase_if(levels, [](const BookLevel& l) { return !storable_size(l.size); });
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const BookLevel& a, const BookLevel& b) { return a.key < b.key; });
+    // Within a run of equal keys the last one in list order wins.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (i + 1 < levels.size() && levels[i + 1].key == levels[i].key) continue;
+        levels[out++] = levels[i];
+    }
+    levels.resize(out);
+    side.assign_sorted(std::move(levels));
+}
+
+// One level of a diff, `order` its place in the list; size 0 removes the key.
+struct Change {
+    BookLevel level;
+    std::size_t order;
+};
+
+void update_side(BookSide& side, const boost::json::value& list) {
+    const auto* arr = list.if_array();
+    if (arr == nullptr) return;
+    std::vector<Change> changes;
+    changes.reserve(arr->size());
+    for (const auto& entry : *arr) {
+        const auto level = parse_level(entry);
+        if (!level) continue;
+        // A negative size is no quantity: such a level changes nothing.
+        if (level->size == 0.0 || storable_size(level->size)) changes.push_back({*level, changes.size()});
+    }
+    // Applied level by level, only the last change of each key counts.
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.level.key != b.level.key ? a.level.key < b.level.key : a.order < b.order;
+    });
+    std::vector<BookLevel> last;
+    last.reserve(changes.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (i + 1 < changes.size() && changes[i + 1].level.key == changes[i].level.key) continue;
+        last.push_back(changes[i].level);
+    }
+    side.apply_sorted(last);
+}
+
+std::int64_t minute_of(std::int64_t time_ms) {
+    std::int64_t q = time_ms / kMinuteMs;
+    if (time_ms % kMinuteMs < 0) --q;
+    // The floor of the very lowest times has no multiple of a minute inside the 64-bit range.
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min() / kMinuteMs;
+    return std::max(q, lowest) * kMinuteMs;
+}
+
+boost::json::array best_prices(const boost::json::value& units, std::string_view price_name,
+                               std::string_view size_name) {
+    boost::json::array out;
+    const auto* arr = units.if_array();
+    if (arr == nullptr) return out;
+    out.reserve(arr->size());
+    for (const auto& unit : *arr) {
+        out.emplace_back(boost::json::array{member(unit, price_name), member(unit, size_name)});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<BookLevel> read_level_pairs(const boost::json::value& v) {
+    std::vector<BookLevel> out;
+    const auto* arr = v.if_array();
+    if (arr == nullptr) return out;
+    out.reserve(arr->size());
+    for (const auto& entry : *arr) {
+        const auto* pair = entry.if_array();
+        if (pair == nullptr || pair->size() < 2) continue;
+        const auto price = decimal_text((*pair)[0]);
+        if (!price) continue;
+        const auto size = decimal_text((*pair)[1]);
+        if (!size) continue;
+        out.push_back({price_key(*price), *size});
+    }
+    return out;
+}
+
+std::optional<BookLevel> parse_level(const boost::json::value& entry) {
+    double price = 0.0;
+    double size = 0.0;
+    if (const auto* arr = entry.if_array()) {
+        if (arr->size() < 2) return std::nullopt;
+        price = json_number((*arr)[0]);
+        size = json_number((*arr)[1]);
+    } else if (const auto* obj = entry.if_object()) {
+        const auto* p = first_present(*obj, {"p", "px", "price"});
+        if (p == nullptr) return std::nullopt;
+        const auto* s = first_present(*obj, {"s", "sz", "size", "v", "q", "qty", "quantity", "amount"});
+        if (s == nullptr) return std::nullopt;
+        price = json_number(*p);
+        size = json_number(*s);
+    } else {
+        return std::nullopt;
+    }
+    if (!(price > 0.0)) return std::nullopt;
+    return BookLevel{price_key(price), size};
+}
+
+std::vector<BookLevel> read_level_list(const boost::json::value& v) {
+    std::vector<BookLevel> out;
+    const auto* arr = v.if_array();
+    if (arr == nullptr) return out;
+    out.reserve(arr->size());
+    for (const auto& entry : *arr) {
+        if (auto level = parse_level(entry)) out.push_back(*level);
+    }
+    return out;
+}
+
+void apply_book_levels(BookState& book, const boost::json::value& bids, const boost::json::value& asks,
+                       bool snapshot) {
+    if (snapshot) {
+        replace_side(book.bids, bids);
+        replace_side(book.asks, asks);
+    } else {
+        update_side(book.bids, bids);
+        update_side(book.asks, asks);
+    }
+}
+
+void apply_bitfinex_level(BookState& book, const boost::json::value& entry) {
+    const double price = json_number(element(entry, 0));
+    const double count = json_number(element(entry, 1));
+    const double amount = json_number(element(entry, 2));
+    const std::int64_t key = price_key(price);
+    if (count == 0.0) {
+        book.bids.erase(key);
+        book.asks.erase(key);
+    } else if (amount > 0.0) {
+        book.bids.set(key, amount);
+    } else if (!std::isnan(amount)) {
+        // An amount of 0 with a live count still marks an (empty) ask, as the venue means it.
+        book.asks.set(key, std::fabs(amount));
+    }
+}
+
+boost::json::value read_delete_pair(const boost::json::value& entry) {
+    if (text_is(element(entry, 0), "delete")) return boost::json::array{element(entry, 1), "0"};
+    return boost::json::array{element(entry, 1), element(entry, 2)};
+}
+
+boost::json::array read_delete_pairs(const boost::json::value& v) {
+    boost::json::array out;
+    const auto* arr = v.if_array();
+    if (arr == nullptr) return out;
+    out.reserve(arr->size());
+    for (const auto& entry : *arr) out.push_back(read_delete_pair(entry));
+    return out;
+}
+
+boost::json::array read_best_bid(const boost::json::value& units) {
+    return best_prices(units, "bid_price", "bid_size");
+}
+
+boost::json::array read_best_ask(const boost::json::value& units) {
+    return best_prices(units, "ask_price", "ask_size");
+}
+
+void record_trade(BookState& book, std::int64_t time_ms, double price, double size, bool is_buy) {
+    // A print without a real price or size would only draw garbage in the tape and the clusters.
+    if (!(price > 0.0 && std::isfinite(price) && size > 0.0 && std::isfinite(size))) return;
+    book.trades.push_back({time_ms, price, size, static_cast<std::uint8_t>(is_buy ? 1 : 0)});
+    book.last_trade = std::pair{price, size};
+    const std::int64_t minute = minute_of(time_ms);
+    book.clusters.add(minute, price_key(price), size, is_buy);
+    // The cutoff follows the trade's own time; the minute just written is never before it.
+    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t cutoff = time_ms < lowest + kClusterSpanMs ? lowest : time_ms - kClusterSpanMs;
+    book.clusters.prune_before(cutoff);
+}
+
+}  // namespace dudovevo

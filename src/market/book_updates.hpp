@@ -1,0 +1,40 @@
+#pragma once
+
+#include <boost/json/array.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "market/book_state.hpp"
+
+namespace dudovevo {
+
+// Callers hold the book's mutex for each call; entries that cannot be read are skipped, nothing fails.
+
+// Pairs of numeric texts (price, size), as Binance and Bybit send them; numbers are not accepted.
+std::vector<BookLevel> read_level_pairs(const boost::json::value& v);
+
+// One level in any form the generic venues send: [price, size, ...] or an object with a price member
+// ("p", "px", "price") and a size member ("s", "sz", "size", "v", "q", "qty", "quantity", "amount").
+std::optional<BookLevel> parse_level(const boost::json::value& entry);
+std::vector<BookLevel> read_level_list(const boost::json::value& v);
+
+// Snapshot replaces both sides; an update sets or removes (size 0) level by level.
+void apply_book_levels(BookState& book, const boost::json::value& bids, const boost::json::value& asks,
+                       bool snapshot);
+
+// A Bitfinex entry [price, count, amount]: count 0 removes, amount > 0 is a bid, else an ask.
+void apply_bitfinex_level(BookState& book, const boost::json::value& entry);
+
+// OrangeX change entries [action, price, size] turned into [price, size] pairs, "delete" giving size "0".
+boost::json::value read_delete_pair(const boost::json::value& entry);
+boost::json::array read_delete_pairs(const boost::json::value& v);
+
+// UpBit best-price units turned into [price, size] pairs.
+boost::json::array read_best_bid(const boost::json::value& units);
+boost::json::array read_best_ask(const boost::json::value& units);
+
+void record_trade(BookState& book, std::int64_t time_ms, double price, double size, bool is_buy);
+
+}  // namespace dudovevo
