@@ -17,6 +17,8 @@
 #include "net/proxy_map.hpp"
 #include "net/proxy_record.hpp"
 #include "net/proxy_registry.hpp"
+#include "shell/dudovevo_app.hpp"
+#include "shell/ui/app_window.hpp"
 
 namespace dudovevo {
 
@@ -57,8 +59,16 @@ constexpr std::array<Mode, 11> kModes = {{
 }};
 // clang-format on
 
-int open_window(Runtime&, const std::string& symbol, const std::string& step) {
-    print_error_line("the window is not built yet (first column \"" + symbol + "\", step " + step + ")");
+// The window's state lives on this (the main) thread until the window is closed; it goes before the
+// runtime, so its tasks are aborted before the runtime stops.
+int open_window(Runtime& runtime) {
+    DudovevoApp app(runtime);
+    load_app_state(app);
+    if (auto shown = run_app_window(app); !shown) {
+        const std::string text = "Error: " + shown.error().text + "\n";
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        return 1;
+    }
     return 0;
 }
 
@@ -83,9 +93,7 @@ int dudovevo_main(int argc, char** argv) {
             if (args.front() == mode.option) return mode.run(runtime, args);
         }
     }
-    const std::string symbol = args.empty() ? std::string() : args[0];
-    const std::string step = args.size() > 1 ? args[1] : std::string("0.01");
-    return open_window(runtime, symbol, step);
+    return open_window(runtime);
 }
 
 }  // namespace dudovevo

@@ -1,9 +1,15 @@
 #include "app/dudovevo_main.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/temp_home.hpp"
 
 namespace dudovevo {
 namespace {
@@ -40,24 +46,40 @@ TEST(DudovevoMain, ModeArgumentsDoNotChangeTheDispatch) {
     EXPECT_EQ(out.err, "dudovevo: --book is not available in this build yet\n");
 }
 
-TEST(DudovevoMain, AnythingElseGoesToTheWindow) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string err;
-    };
-    const Case cases[] = {
-        {{"BTCUSDT", "0.1"}, "dudovevo: the window is not built yet (first column \"BTCUSDT\", step 0.1)\n"},
-        {{"ETHUSDT"}, "dudovevo: the window is not built yet (first column \"ETHUSDT\", step 0.01)\n"},
-        {{}, "dudovevo: the window is not built yet (first column \"\", step 0.01)\n"},
+// Without a display the window system cannot start: the window branch then ends with status 1 and
+// one "Error: " line, which shows that anything but a mode option reaches it.
+class WindowBranch : public TempHomeTest {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+            ::unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(WindowBranch, AnythingElseGoesToTheWindow) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"BTCUSDT", "0.1"},
+        {"ETHUSDT"},
+        {},
         // Only the exact option spellings are modes.
-        {{"--Book"}, "dudovevo: the window is not built yet (first column \"--Book\", step 0.01)\n"},
-        {{"book", "1"}, "dudovevo: the window is not built yet (first column \"book\", step 1)\n"},
+        {"--Book"},
+        {"book", "1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        const Outcome out = run_main(c.args);
-        EXPECT_EQ(out.status, 0);
-        EXPECT_EQ(out.err, c.err);
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome out = run_main(args);
+        EXPECT_EQ(out.status, 1);
+        EXPECT_TRUE(out.err.starts_with("Error: cannot start the window system")) << out.err;
+        EXPECT_TRUE(out.err.ends_with("\n")) << out.err;
+        EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << out.err;
     }
 }
 

@@ -1,0 +1,93 @@
+#include "shell/dudovevo_app.hpp"
+
+#include <utility>
+
+#include "core/clock.hpp"
+#include "core/keychain.hpp"
+#include "core/venue_ids.hpp"
+#include "net/proxy_registry.hpp"
+
+namespace dudovevo {
+
+DudovevoApp::DudovevoApp(Runtime& rt, std::shared_ptr<LogBuffer> log_buffer)
+    : runtime(rt), log(std::move(log_buffer)) {}
+
+// The check tasks must end before the runtime they run on; erasing their handles aborts them.
+DudovevoApp::~DudovevoApp() { proxy_check_tasks.clear(); }
+
+std::map<std::uint32_t, Credentials> read_saved_credentials(
+    const std::vector<ConnectionProfile>& connections) {
+    std::map<std::uint32_t, Credentials> out;
+    for (const ConnectionProfile& c : connections) {
+        if (!c.save_keys || !venue_has_trading(c.exchange)) continue;
+        auto key = keychain_read(connection_key_account(c.id, "api-key"));
+        auto secret = keychain_read(connection_key_account(c.id, "api-secret"));
+        auto pass = keychain_read(connection_key_account(c.id, "api-pass"));
+        if (!key && !secret && !pass) continue;
+        out[c.id] = Credentials{key.value_or(""), secret.value_or(""), pass.value_or("")};
+    }
+    return out;
+}
+
+void load_app_state(DudovevoApp& app) {
+    app.connections = load_connections();
+    app.saved_connections_json = connections_json(app.connections);
+    app.proxies = load_proxies();
+    app.saved_proxies = app.proxies;
+    app.credentials = read_saved_credentials(app.connections);
+
+    const Prefs prefs = load_prefs();
+    app.shabbat_mode = prefs.shabbat;
+    app.halloween_mode = prefs.halloween;
+    app.one_way_mode = prefs.one_way_mode;
+    app.saved_prefs = prefs;
+
+    app.theme = load_theme();
+    app.saved_theme = app.theme;
+    app.utc_offset_hours = local_utc_offset_hours();
+
+    app.proxy_map = build_proxy_map(app.connections, app.proxies);
+    install_proxy_registry(app.proxy_map);
+}
+
+Prefs prefs_of(const DudovevoApp& app) {
+    return Prefs{
+        .shabbat = app.shabbat_mode, .halloween = app.halloween_mode, .one_way_mode = app.one_way_mode};
+}
+
+void save_prefs_if_changed(DudovevoApp& app) {
+    const Prefs now = prefs_of(app);
+    if (now == app.saved_prefs) return;
+    app.saved_prefs = now;
+    if (auto saved = save_prefs(now); !saved) log_line(app, "prefs.json не сохранён: " + saved.error().text);
+}
+
+void save_theme_if_changed(DudovevoApp& app) {
+    if (app.theme == app.saved_theme) return;
+    app.saved_theme = app.theme;
+    if (auto saved = save_theme(app.theme); !saved)
+        log_line(app, "theme.json не сохранён: " + saved.error().text);
+}
+
+void settings_changed(DudovevoApp& app) {
+    std::string connections_text = connections_json(app.connections);
+    if (connections_text != app.saved_connections_json) {
+        app.saved_connections_json = std::move(connections_text);
+        if (auto saved = save_connections(app.connections); !saved) {
+            log_line(app, "connections.json не сохранён: " + saved.error().text);
+        }
+    }
+    if (app.proxies != app.saved_proxies) {
+        app.saved_proxies = app.proxies;
+        save_proxies(app.proxies);
+    }
+    ProxyMap map = build_proxy_map(app.connections, app.proxies);
+    if (map != app.proxy_map) {
+        app.proxy_map = map;
+        install_proxy_registry(std::move(map));
+    }
+}
+
+void log_line(DudovevoApp& app, std::string text) { append_log_line(app.log, std::move(text)); }
+
+}  // namespace dudovevo

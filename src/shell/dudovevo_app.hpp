@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/connections.hpp"
+#include "core/log.hpp"
+#include "core/runtime.hpp"
+#include "core/task.hpp"
+#include "net/proxy_check.hpp"
+#include "net/proxy_map.hpp"
+#include "net/proxy_record.hpp"
+#include "shell/connection_edits.hpp"
+#include "shell/prefs.hpp"
+#include "shell/proxy_edits.hpp"
+#include "shell/theme.hpp"
+#include "venues/instrument_catalog.hpp"
+
+namespace dudovevo {
+
+// The window's application state, owned by the main thread. Tasks get the shared objects, never the
+// state itself. The `saved_*` members remember what the files hold, so a file is written only when its
+// content changed (and a broken file stays untouched until the user changes something).
+struct DudovevoApp {
+    explicit DudovevoApp(Runtime& rt, std::shared_ptr<LogBuffer> log_buffer = std::make_shared<LogBuffer>());
+    ~DudovevoApp();
+    DudovevoApp(const DudovevoApp&) = delete;
+    DudovevoApp& operator=(const DudovevoApp&) = delete;
+
+    Runtime& runtime;
+    std::shared_ptr<LogBuffer> log;
+    std::shared_ptr<InstrumentCatalog> instruments = std::make_shared<InstrumentCatalog>();
+
+    std::vector<ConnectionProfile> connections;
+    std::string saved_connections_json;
+    std::map<std::uint32_t, Credentials> credentials;  // by connection id
+
+    std::vector<ProxyRecord> proxies;
+    std::vector<ProxyRecord> saved_proxies;
+    ProxyMap proxy_map;  // the map installed last
+    std::shared_ptr<ProxyCheckResults> proxy_check_results = std::make_shared<ProxyCheckResults>();
+    std::map<std::uint32_t, TaskHandle> proxy_check_tasks;  // by proxy id
+
+    std::int64_t utc_offset_hours = 3;
+    bool shabbat_in_force = false;                   // trading and connecting refuse while set
+    std::vector<std::uint32_t> shabbat_restore_ids;  // switched on when Shabbat began
+
+    // Preferences, edited in place by the settings window; saved by save_prefs_if_changed.
+    bool shabbat_mode = false;
+    bool halloween_mode = false;
+    bool one_way_mode = false;
+    Prefs saved_prefs;
+
+    Theme theme = default_theme();
+    Theme saved_theme = default_theme();
+
+    bool settings_open = false;
+    int settings_tab = 0;
+    bool top_panel_hidden = false;
+    bool log_open = false;
+
+    // The settings window's forms, kept here so a half-typed form survives closing the window.
+    ConnectionDraft connection_draft;                 // the add form
+    std::string exchange_search;                      // the picker's search text
+    std::optional<std::uint32_t> editing_connection;  // the listed connection whose editor is open
+    ConnectionProfile connection_edit;                // its edited copy
+    Credentials keys_edit;                            // keys typed there; kept only on "save keys"
+    std::string connection_error;                     // the last refusal, shown under the form
+    ProxyDraft proxy_draft;                           // the add form with its paste box
+    std::optional<std::uint32_t> editing_proxy;
+    ProxyDraft proxy_edit;
+    std::string proxy_error;
+};
+
+// The window-start loads: connections.json (enabled as auto-connect), proxies.json with the proxy
+// passwords, the saved keys of the trading connections that keep them, prefs.json, theme.json and the
+// local UTC offset; then the proxy map is built and installed.
+void load_app_state(DudovevoApp& app);
+
+// The keys of every connection of a trading venue that saves its keys, read from the secret store;
+// connections without any stored item get no entry.
+std::map<std::uint32_t, Credentials> read_saved_credentials(
+    const std::vector<ConnectionProfile>& connections);
+
+Prefs prefs_of(const DudovevoApp& app);
+
+// Writes prefs.json / theme.json when the preferences / the theme differ from what was saved or loaded
+// last. A failed write is logged once and not retried until the next change.
+void save_prefs_if_changed(DudovevoApp& app);
+void save_theme_if_changed(DudovevoApp& app);
+
+// Saves connections.json when its content changed and proxies.json (with the password items) when
+// the proxy list changed, then builds the proxy map and installs it when it differs from the last
+// one. Every connection and proxy edit ends with it.
+void settings_changed(DudovevoApp& app);
+
+// Writes one line to the log window and dudovevo.log.
+void log_line(DudovevoApp& app, std::string text);
+
+}  // namespace dudovevo

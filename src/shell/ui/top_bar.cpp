@@ -1,0 +1,40 @@
+#include "shell/ui/top_bar.hpp"
+
+#include <imgui.h>
+
+#include "shell/dudovevo_app.hpp"
+#include "shell/ui/layout.hpp"
+#include "shell/ui/panel_window.hpp"
+#include "shell/ui/settings_widgets.hpp"
+
+namespace dudovevo {
+namespace {
+
+// A button that shows whether the window it toggles is open.
+void toggle_button(const char* label, bool& open, const FramePalette& palette) {
+    const bool was_open = open;
+    if (was_open) ImGui::PushStyleColor(ImGuiCol_Button, im_colour(palette.header_strong));
+    if (ImGui::Button(label)) open = !open;
+    if (was_open) ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+void top_bar(DudovevoApp& app, const FramePalette& palette) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    place_next_panel({0, 0}, {display.x, kTopBarHeight});
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, im_colour(palette.top_panel));
+    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(palette.top_text));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {8.0f, 6.0f});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    if (ImGui::Begin("##top_bar", nullptr, kPanelWindowFlags)) {
+        toggle_button("Настройки", app.settings_open, palette);
+        ImGui::SameLine();
+        toggle_button("Лог", app.log_open, palette);
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor(2);
+}
+
+}  // namespace dudovevo

@@ -1,0 +1,48 @@
+#include "shell/ui/update_frame.hpp"
+
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "core/clock.hpp"
+#include "shell/dudovevo_app.hpp"
+#include "shell/frame_palette.hpp"
+#include "shell/shabbat.hpp"
+#include "shell/ui/bottom_bar.hpp"
+#include "shell/ui/halloween_decorations.hpp"
+#include "shell/ui/log_window.hpp"
+#include "shell/ui/settings_tabs.hpp"
+#include "shell/ui/side_panel.hpp"
+#include "shell/ui/top_bar.hpp"
+#include "shell/ui/ui_style.hpp"
+
+namespace dudovevo {
+
+void update_frame(DudovevoApp& app) {
+    save_theme_if_changed(app);
+    const std::int64_t now = now_ms();
+    update_shabbat(app, now);
+
+    // Copies first, then drawing without any lock held.
+    const FramePalette palette = build_frame_palette(app.theme);
+    apply_palette_to_style(palette);
+    const std::vector<std::string> log_lines = app.log->lines();
+    const std::string last_log_line = log_lines.empty() ? std::string() : log_lines.back();
+
+    if (!app.top_panel_hidden) top_bar(app, palette);
+    bottom_bar(app, palette, now, last_log_line);
+    side_panel(app, palette);
+    if (app.settings_open) settings_window(app, palette);
+    if (app.log_open) log_window(app, palette, log_lines);
+
+    // Preferences change only in the windows above; saving here writes them in the frame they changed.
+    save_prefs_if_changed(app);
+
+    if (app.halloween_mode) {
+        draw_halloween_decorations(*ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize,
+                                   ImGui::GetTime());
+    }
+}
+
+}  // namespace dudovevo

@@ -1,0 +1,174 @@
+#include "window/window_session.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <stb_image.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "core/file_io.hpp"
+#include "core/platform/process.hpp"
+
+namespace dudovevo {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kStartTimeout = 30s;
+constexpr auto kFrameTimeout = 20s;
+
+std::runtime_error failure(const std::string& what) { return std::runtime_error("window session: " + what); }
+
+// Reads the display number Xvfb writes to its -displayfd pipe once it accepts connections.
+std::string read_display_number(int fd) {
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n <= 0) break;
+        if (c == '\n') return number;
+        number += c;
+    }
+    throw failure("Xvfb gave no display number (is the xvfb package installed?)");
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 3> Picture::at(int x, int y) const {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+WindowSession::WindowSession(fs::path folder) : folder_(std::move(folder)) {
+    fs::create_directories(folder_ / "home");
+
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    ChildProcess::Options x;
+    // -displayfd picks a free display number, so parallel tests never meet on one server.
+    x.argv = {"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+              "tcp",  "-noreset"};
+    x.output = folder_ / "xvfb.log";
+    x.pass_fd = pipe_fds[1];
+    xvfb_ = std::make_unique<ChildProcess>(x);
+    ::close(pipe_fds[1]);
+    try {
+        display_ = ":" + read_display_number(pipe_fds[0]);
+    } catch (...) {
+        ::close(pipe_fds[0]);
+        throw;
+    }
+    ::close(pipe_fds[0]);
+    // xdotool runs as a child of this process and finds the server through it.
+    ::setenv("DISPLAY", display_.c_str(), 1);
+
+    ChildProcess::Options t;
+    t.argv = {DUDOVEVO_BINARY};
+    t.env = {{"HOME", (folder_ / "home").string()},
+             {"XDG_DATA_HOME", (folder_ / "home" / ".local" / "share").string()},
+             {"DISPLAY", display_},
+             {"DUDOVEVO_SCREENSHOT", (folder_ / "screenshot.png").string()}};
+    t.output = folder_ / "terminal.log";
+    terminal_ = std::make_unique<ChildProcess>(t);
+
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (window_id_.empty()) {
+        if (!terminal_->running()) throw failure("the terminal ended at start:\n" + output());
+        if (std::chrono::steady_clock::now() > deadline) throw failure("no window appeared:\n" + output());
+        auto found = run_process({"xdotool", "search", "--onlyvisible", "--name", "^Kestrix Dudovevo$"});
+        if (found && found->exit_code == 0 && !found->out.empty()) {
+            window_id_ = found->out.substr(0, found->out.find('\n'));
+        } else {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    // The first frames lay the window out; input before them would meet no widgets.
+    settle();
+}
+
+WindowSession::~WindowSession() {
+    terminal_.reset();
+    xvfb_.reset();
+}
+
+fs::path WindowSession::data_folder() const {
+    return folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+}
+
+std::string WindowSession::output() const { return read_file(folder_ / "terminal.log").value_or(""); }
+
+bool WindowSession::terminal_running() { return terminal_->running(); }
+
+Picture WindowSession::screenshot() {
+    const fs::path file = folder_ / "screenshot.png";
+    std::error_code ec;
+    fs::remove(file, ec);
+    terminal_->signal(SIGUSR1);
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    while (!fs::exists(file)) {
+        if (!terminal_->running()) throw failure("the terminal ended:\n" + output());
+        if (std::chrono::steady_clock::now() > deadline) throw failure("no screenshot came");
+        std::this_thread::sleep_for(5ms);
+    }
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+    if (data == nullptr) throw failure(std::string("unreadable screenshot: ") + stbi_failure_reason());
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+void WindowSession::settle() {
+    // A picture is taken at the end of a frame, so the second one ends a frame that began after the
+    // first had been written, and that frame had read every input event sent before this call.
+    screenshot();
+    screenshot();
+}
+
+void WindowSession::xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    auto ran = run_process(args);
+    if (!ran || ran->exit_code != 0) {
+        throw failure("xdotool " + args.at(1) + " failed: " + (ran ? ran->err : ran.error().text));
+    }
+}
+
+// The pointer first rests on the widget for a frame (tabs ignore a press on the frame the pointer
+// arrives), then the button goes down and up in frames of their own: a press and release inside one
+// frame would never be seen as a press.
+void WindowSession::click(int x, int y) {
+    xdotool({"mousemove", "--window", window_id_, std::to_string(x), std::to_string(y)});
+    settle();
+    xdotool({"mousedown", "1"});
+    settle();
+    xdotool({"mouseup", "1"});
+    settle();
+}
+
+void WindowSession::type(const std::string& text) {
+    xdotool({"type", "--delay", "10", "--", text});
+    settle();
+}
+
+void WindowSession::key(const std::string& name) {
+    xdotool({"keydown", name});
+    settle();
+    xdotool({"keyup", name});
+    settle();
+}
+
+}  // namespace dudovevo

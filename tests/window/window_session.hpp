@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/child_process.hpp"
+
+namespace dudovevo {
+
+// A screenshot as 8-bit RGB rows, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    std::array<std::uint8_t, 3> at(int x, int y) const;
+};
+
+// One run of the real terminal binary on a private X server (Xvfb, Mesa's software OpenGL) with a
+// throw-away home folder, driven with xdotool. Every input step waits until the terminal has drawn
+// frames after it (a screenshot it writes is the proof), so the steps never race the frame loop and
+// never sleep longer than the frames take.
+class WindowSession {
+  public:
+    // `folder` is an empty folder of the test; the home folder and the terminal's output go there.
+    explicit WindowSession(std::filesystem::path folder);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // The terminal's data folder under the throw-away home.
+    std::filesystem::path data_folder() const;
+    // What the terminal wrote to standard output and error so far.
+    std::string output() const;
+    bool terminal_running();
+
+    // Asks the terminal for a picture of its window and waits until it is written.
+    Picture screenshot();
+    // Waits until the terminal has finished two more frames.
+    void settle();
+
+    // Pointer moves to (x, y) in window coordinates, then the left button goes down and up.
+    void click(int x, int y);
+    // Types ASCII text into whatever has the keyboard focus.
+    void type(const std::string& text);
+    // Presses and releases one key or chord, by X names ("Return", "ctrl+a"). The key stays down for two
+    // frames, which on a slow run can be long enough for ImGui to repeat it: only for keys whose repeat
+    // does no harm.
+    void key(const std::string& name);
+
+  private:
+    void xdotool(std::vector<std::string> args);
+
+    std::filesystem::path folder_;
+    std::string display_;
+    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<ChildProcess> terminal_;
+    std::string window_id_;
+};
+
+}  // namespace dudovevo
