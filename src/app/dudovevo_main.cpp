@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/connections.hpp"
@@ -17,6 +18,7 @@
 #include "net/proxy_map.hpp"
 #include "net/proxy_record.hpp"
 #include "net/proxy_registry.hpp"
+#include "net/vornex_web_client.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
 
@@ -87,6 +89,16 @@ int dudovevo_main(int argc, char** argv) {
     const std::vector<ProxyRecord> proxies = load_proxies();
     const std::vector<ConnectionProfile> connections = load_connections();
     install_proxy_registry(build_proxy_map(connections, proxies));
+
+    // The summary holds lengths only, so the token never reaches standard error. Without a client
+    // the program goes on without the Vornex venue rather than stopping.
+    if (auto web = new_vornex_web_client()) {
+        const std::string line = "session: " + vornex_session_summary(*web) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        install_vornex_web_client(std::move(web));
+    } else {
+        print_error_line("http client: Vornex is not available in this run");
+    }
 
     if (!args.empty()) {
         for (const Mode& mode : kModes) {

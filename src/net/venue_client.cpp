@@ -67,6 +67,9 @@ std::shared_ptr<VenueClient> new_venue_client(std::string_view venue_id, const C
         client->api_secret = credentials.api_secret;
         client->passphrase = credentials.pass_phrase;
         client->http_client = http_client_for(venue_id);
+        if (venue_id == "hyperliquid" || venue_id == "hl_spot" || venue_id == "grvt_perp") {
+            client->wallet_key = parse_wallet_key(credentials.api_secret);
+        }
         return client;
     }
     return nullptr;
@@ -87,6 +90,30 @@ std::int64_t next_nonce(VenueClient& client) {
     }
     if (last < candidate) return candidate;
     return client.last_nonce.fetch_add(1) + 1;
+}
+
+ContractSpec lookup_contract_spec(const VenueClient& client, std::string_view symbol) {
+    std::lock_guard lock(client.contract_specs_mutex);
+    const auto it = client.contract_specs.find(std::string(symbol));
+    return it != client.contract_specs.end() ? it->second : ContractSpec{};
+}
+
+Result<std::uint64_t> parse_grvt_account_id(std::string_view passphrase) {
+    const Error bad{"Trading account ID должен быть числом (Grvt → API keys)"};
+    constexpr std::string_view kSpace = " \t\r\n\f\v";
+    const auto first = passphrase.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return bad;
+    std::string_view text = passphrase.substr(first, passphrase.find_last_not_of(kSpace) - first + 1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return bad;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return bad;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return bad;
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
 std::int64_t server_now_ms(const VenueClient& client) {

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "core/connections.hpp"
+#include "core/result.hpp"
 #include "net/http_client.hpp"
+#include "net/secp256k1_signer.hpp"
 
 namespace dudovevo {
 
@@ -19,6 +21,18 @@ namespace dudovevo {
 struct VenueSession {
     std::string token;
     std::int64_t expires_ms = 0;  // ms since the epoch
+};
+
+// A GRVT instrument as the order signer needs it.
+struct GrvtInstrument {
+    std::uint64_t asset_id = 0;
+    std::uint32_t base_decimals = 0;
+};
+
+// Contracts per base unit and the decimals a quantity is written with.
+struct ContractSpec {
+    double contract_size = 1.0;
+    int precision = 8;
 };
 
 // The generic private client of one connected venue, shared by the tasks of that connection.
@@ -40,6 +54,13 @@ struct VenueClient {
     VenueSession session_cache;
     mutable std::mutex login_account_mutex;
     std::string login_account_id;
+
+    // The API-wallet key of hyperliquid, hl_spot and grvt_perp, read from api_secret.
+    std::optional<WalletKey> wallet_key;
+    mutable std::mutex grvt_instruments_mutex;
+    std::map<std::string, GrvtInstrument> grvt_instruments;
+    mutable std::mutex contract_specs_mutex;
+    std::map<std::string, ContractSpec> contract_specs;
 };
 
 // A client for the venues that sign through the generic request; none for any other venue id.
@@ -50,6 +71,12 @@ std::string next_client_order_id(VenueClient& client);
 
 // Larger than every nonce this client handed out before, across threads.
 std::int64_t next_nonce(VenueClient& client);
+
+// The symbol's contract size and precision; 1.0 and 8 decimals for a symbol not known.
+ContractSpec lookup_contract_spec(const VenueClient& client, std::string_view symbol);
+
+// The GRVT trading account id held in the passphrase: trimmed, unsigned 64-bit decimal, one "+" allowed.
+Result<std::uint64_t> parse_grvt_account_id(std::string_view passphrase);
 
 // The local clock corrected by the venue's offset.
 std::int64_t server_now_ms(const VenueClient& client);

@@ -10,6 +10,7 @@
 #include "venues/bybit_instruments.hpp"
 #include "venues/generic_instruments.hpp"
 #include "venues/venue_registry.hpp"
+#include "venues/vornex_instruments.hpp"
 
 namespace dudovevo {
 
@@ -72,6 +73,8 @@ std::vector<std::string> InstrumentLoadRequests::take_new(const std::vector<Conn
     return out;
 }
 
+bool InstrumentLoadRequests::take_vornex() { return !std::exchange(vornex_requested_, true); }
+
 void start_instrument_loads(Runtime& rt, InstrumentLoadRequests& requests,
                             const std::vector<ConnectionProfile>& connections,
                             const std::shared_ptr<LogBuffer>& log,
@@ -80,6 +83,14 @@ void start_instrument_loads(Runtime& rt, InstrumentLoadRequests& requests,
         std::string name = "instruments " + id;
         spawn(rt, std::move(name), load_venue_instruments(std::move(id), log, catalog)).detach();
     }
+}
+
+void start_vornex_instrument_load(Runtime& rt, InstrumentLoadRequests& requests,
+                                  const std::shared_ptr<LogBuffer>& log,
+                                  const std::shared_ptr<InstrumentCatalog>& catalog) {
+    if (!requests.take_vornex()) return;
+    spawn(rt, "instruments vornex", load_vornex_instruments(installed_vornex_web_client(), log, catalog))
+        .detach();
 }
 
 }  // namespace dudovevo

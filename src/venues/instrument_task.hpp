@@ -37,8 +37,12 @@ class InstrumentLoadRequests {
     // counts as vornex, so neither is returned.
     std::vector<std::string> take_new(const std::vector<ConnectionProfile>& connections);
 
+    // True on the first call only: the Vornex list is loaded once per run, whatever the connections.
+    bool take_vornex();
+
   private:
     std::set<std::string, std::less<>> requested_;
+    bool vornex_requested_ = false;
 };
 
 // Spawns load_venue_instruments on the runtime for every id take_new returns; called on every frame.
@@ -46,5 +50,10 @@ void start_instrument_loads(Runtime& rt, InstrumentLoadRequests& requests,
                             const std::vector<ConnectionProfile>& connections,
                             const std::shared_ptr<LogBuffer>& log,
                             const std::shared_ptr<InstrumentCatalog>& catalog);
+
+// Spawns the Vornex list task, with the process-wide web client, the first time it is called.
+void start_vornex_instrument_load(Runtime& rt, InstrumentLoadRequests& requests,
+                                  const std::shared_ptr<LogBuffer>& log,
+                                  const std::shared_ptr<InstrumentCatalog>& catalog);
 
 }  // namespace dudovevo

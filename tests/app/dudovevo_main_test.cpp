@@ -16,6 +16,7 @@ namespace {
 
 struct Outcome {
     int status;
+    std::string session;  // the start's "session: " line, kept apart from what the branch wrote
     std::string err;
 };
 
@@ -26,24 +27,45 @@ Outcome run_main(std::vector<std::string> args) {
     argv.push_back(nullptr);
     testing::internal::CaptureStderr();
     const int status = dudovevo_main(static_cast<int>(args.size()), argv.data());
-    return {status, testing::internal::GetCapturedStderr()};
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string session;
+    if (err.starts_with("session: ")) {
+        const auto end = err.find('\n');
+        session = err.substr(0, end + 1);
+        err.erase(0, end + 1);
+    }
+    return {status, session, err};
 }
 
-TEST(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
+class DudovevoMain : public TempHomeTest {};
+
+TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
     const std::vector<std::string> options = {"--book",   "--feeds",   "--vprobe", "--check",
                                               "--trades", "--account", "--chat",   "--self-update"};
     for (const auto& option : options) {
         SCOPED_TRACE(option);
         const Outcome out = run_main({option});
         EXPECT_EQ(out.status, 2);
+        EXPECT_FALSE(out.session.empty());
         EXPECT_EQ(out.err, "dudovevo: " + option + " is not available in this build yet\n");
     }
 }
 
-TEST(DudovevoMain, ModeArgumentsDoNotChangeTheDispatch) {
+TEST_F(DudovevoMain, ModeArgumentsDoNotChangeTheDispatch) {
     const Outcome out = run_main({"--book", "binance:BTCUSDT", "0.1"});
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.err, "dudovevo: --book is not available in this build yet\n");
+}
+
+// The start always says what session it has, in lengths only: the token never reaches standard error.
+TEST_F(DudovevoMain, TheStartWritesTheSessionLineWithoutTheToken) {
+    ::setenv("VN_COOKIE", "c_token=TOKENSECRET123; d=device7", 1);
+    const Outcome out = run_main({"--book"});
+    ::unsetenv("VN_COOKIE");
+    EXPECT_TRUE(out.session.starts_with("session: ")) << out.session;
+    EXPECT_TRUE(out.session.ends_with("\n"));
+    EXPECT_EQ(out.session.find("TOKENSECRET123"), std::string::npos) << out.session;
+    EXPECT_EQ(out.err.find("TOKENSECRET123"), std::string::npos) << out.err;
 }
 
 // Without a display the window system cannot start: the window branch then ends with status 1 and

@@ -1,0 +1,159 @@
+#include "net/grvt_signing.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <cstdio>
+#include <limits>
+
+#include "core/clock.hpp"
+#include "core/json.hpp"
+#include "net/hl_signing.hpp"
+#include "net/signing_encodings.hpp"
+#include "net/venue_client.hpp"
+#include "net/venue_signing.hpp"
+
+namespace dudovevo {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::int64_t kSevenDaysNs = 604'800'000'000'000;
+constexpr std::uint64_t kNonceModulus = 4'294'967'295;
+
+std::string hex_word(const std::array<std::uint8_t, 32>& w) { return "0x" + to_hex_lower(std::span(w)); }
+
+std::string fixed_text(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> decimal_text_to_scaled_int(std::string_view text, unsigned decimals) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    const auto dot = text.find('.');
+    std::string digits(text.substr(0, dot));
+    std::string fraction = dot == std::string_view::npos ? std::string() : std::string(text.substr(dot + 1));
+    fraction.resize(decimals, '0');
+    digits += fraction;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+Digest32 grvt_order_digest(const GrvtOrderFields& o) {
+    const Digest32 leg_type =
+        keccak256("OrderLeg(uint256 assetID,uint64 contractSize,uint64 limitPrice,bool isBuyingContract)");
+    const Digest32 order_type = keccak256(
+        "Order(uint64 subAccountID,bool isMarket,uint8 timeInForce,bool postOnly,bool reduceOnly,OrderLeg[] "
+        "legs,uint32 nonce,int64 expiration)OrderLeg(uint256 assetID,uint64 contractSize,uint64 "
+        "limitPrice,bool isBuyingContract)");
+    const Digest32 leg =
+        eip712_hash_concat({leg_type, eip712_uint_word(o.asset_id), eip712_uint_word(o.contract_size),
+                            eip712_uint_word(o.limit_price), eip712_uint_word(o.is_buy ? 1 : 0)});
+    const Digest32 legs = eip712_hash_concat({leg});
+    const Digest32 order = eip712_hash_concat({
+        order_type,
+        eip712_uint_word(o.sub_account_id),
+        eip712_uint_word(o.is_market ? 1 : 0),
+        eip712_uint_word(o.is_market ? 3 : 1),
+        eip712_uint_word(0),
+        eip712_uint_word(o.reduce_only ? 1 : 0),
+        legs,
+        eip712_uint_word(o.nonce),
+        eip712_uint_word(o.expiration_ns < 0 ? 0 : static_cast<std::uint64_t>(o.expiration_ns)),
+    });
+    const Digest32 domain = eip712_hash_concat({
+        keccak256("EIP712Domain(string name,string version,uint256 chainId)"),
+        keccak256("GRVT Exchange"),
+        keccak256("0"),
+        eip712_uint_word(325),
+    });
+    return eip712_digest(domain, order);
+}
+
+Result<std::string> grvt_order_body(const GrvtOrderFields& o, const GrvtOrderText& t, const WalletKey& key) {
+    auto sig = sign_digest(key, grvt_order_digest(o));
+    if (!sig) return sig.error();
+    json::object leg{{"instrument", t.symbol}, {"size", t.size_text}, {"is_buying_asset", o.is_buy}};
+    if (!o.is_market) leg["limit_price"] = t.price_text;
+    json::object order{
+        {"sub_account_id", std::to_string(o.sub_account_id)},
+        {"is_market", o.is_market},
+        {"time_in_force", o.is_market ? "IMMEDIATE_OR_CANCEL" : "GOOD_TILL_TIME"},
+        {"post_only", false},
+        {"reduce_only", o.reduce_only},
+        {"legs", json::array{std::move(leg)}},
+        {"signature",
+         json::object{
+             {"r", hex_word(sig->r)},
+             {"s", hex_word(sig->s)},
+             {"v", 27 + sig->recovery_id},
+             {"signer", address_text(wallet_address(key))},
+             {"expiration", std::to_string(o.expiration_ns)},
+             {"nonce", o.nonce},
+         }},
+        {"metadata", json::object{{"client_order_id", std::to_string(t.client_order_id)}}},
+    };
+    return write_json_sorted(json::object{{"order", std::move(order)}});
+}
+
+Result<GrvtOrderPlan> grvt_order_plan(const VenueClient& client, const std::string& symbol,
+                                      std::string price_text, double quantity, bool buy, bool reduce_only,
+                                      bool market) {
+    if (!client.wallet_key) return Error{"приватный ключ ключа API должен быть 64 hex-символа (0x…)"};
+    GrvtInstrument instrument;
+    {
+        std::lock_guard lock(client.grvt_instruments_mutex);
+        const auto it = client.grvt_instruments.find(symbol);
+        if (it == client.grvt_instruments.end()) return Error{"Grvt: инструмент " + symbol + " не найден"};
+        instrument = it->second;
+    }
+    auto account = parse_grvt_account_id(client.passphrase);
+    if (!account) return account.error();
+
+    const ContractSpec spec = lookup_contract_spec(client, symbol);
+    GrvtOrderPlan plan;
+    plan.text = {symbol, fixed_text(quantity / spec.contract_size, spec.precision),
+                 market ? std::string("0") : std::move(price_text), 0};
+    const auto size = decimal_text_to_scaled_int(plan.text.size_text, instrument.base_decimals);
+    if (!size) return Error{"Grvt: размер " + plan.text.size_text + " не помещается в целое число"};
+    const auto price = decimal_text_to_scaled_int(plan.text.price_text, 9);
+    if (!price) return Error{"Grvt: цена " + plan.text.price_text + " не помещается в целое число"};
+
+    plan.fields.sub_account_id = *account;
+    plan.fields.is_market = market;
+    plan.fields.reduce_only = reduce_only;
+    plan.fields.asset_id = instrument.asset_id;
+    plan.fields.contract_size = *size;
+    plan.fields.limit_price = *price;
+    plan.fields.is_buy = buy;
+    return plan;
+}
+
+std::uint32_t grvt_order_nonce(std::int64_t nonce) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(nonce) % kNonceModulus);
+}
+
+boost::asio::awaitable<Result<json::value>> grvt_create_order(VenueClient& client, std::string symbol,
+                                                              std::string price_text, double quantity,
+                                                              bool buy, bool reduce_only, bool market) {
+    auto plan = grvt_order_plan(client, symbol, std::move(price_text), quantity, buy, reduce_only, market);
+    if (!plan) co_return plan.error();
+    plan->fields.nonce = grvt_order_nonce(next_nonce(client));
+    plan->fields.expiration_ns = now_ms() * 1'000'000 + kSevenDaysNs;
+    plan->text.client_order_id = static_cast<std::uint64_t>(next_nonce(client)) | (std::uint64_t{1} << 63);
+
+    auto body = grvt_order_body(plan->fields, plan->text, *client.wallet_key);
+    if (!body) co_return body.error();
+    co_return co_await venue_signed_request(client, "POST", "/full/v1/create_order", "", std::move(*body));
+}
+
+}  // namespace dudovevo

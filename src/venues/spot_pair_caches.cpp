@@ -1,0 +1,45 @@
+#include "venues/spot_pair_caches.hpp"
+
+#include <utility>
+
+namespace dudovevo {
+
+void SpotPairCache::set_kraken_pairs(std::vector<SpotPairRow> rows) {
+    std::lock_guard lock(kraken_mutex_);
+    kraken_ = std::move(rows);
+}
+
+void SpotPairCache::set_hl_spot_pairs(std::map<std::string, HlSpotPairRecord, std::less<>> pairs) {
+    std::lock_guard lock(hl_mutex_);
+    hl_ = std::move(pairs);
+}
+
+Result<std::string> SpotPairCache::kraken_pair_name(std::string_view symbol) const {
+    {
+        std::lock_guard lock(kraken_mutex_);
+        for (const SpotPairRow& row : kraken_) {
+            if (row.pair_key == symbol) return row.altname;
+        }
+    }
+    return Error{"Kraken: пара " + std::string(symbol) + " не найдена"};
+}
+
+Result<HlSpotPairRecord> SpotPairCache::hl_spot_pair(std::string_view pair_name) const {
+    {
+        std::lock_guard lock(hl_mutex_);
+        if (auto it = hl_.find(pair_name); it != hl_.end()) return it->second;
+    }
+    return Error{"HyperLiquid: пара " + std::string(pair_name) + " не найдена"};
+}
+
+void SpotPairCache::note_spot_symbol(std::string_view symbol) {
+    std::lock_guard lock(traded_mutex_);
+    if (!traded_.contains(symbol)) traded_.emplace(symbol);
+}
+
+std::set<std::string, std::less<>> SpotPairCache::traded_symbols() const {
+    std::lock_guard lock(traded_mutex_);
+    return traded_;
+}
+
+}  // namespace dudovevo

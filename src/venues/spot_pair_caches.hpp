@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+
+namespace dudovevo {
+
+// One Kraken pair as its order API names it beside the symbol the ladder shows.
+struct SpotPairRow {
+    std::string pair_key;  // "BTC/USD": XBT and XDG written BTC and DOGE
+    std::string altname;
+    std::string pair_code;  // the member name in the AssetPairs result
+    std::string base_code;
+    std::string display_base;
+
+    bool operator==(const SpotPairRow&) const = default;
+};
+
+// One HyperLiquid spot pair as its orders name it.
+struct HlSpotPairRecord {
+    std::string coin;
+    std::uint64_t asset = 10000;
+    std::uint32_t size_decimals = 0;
+
+    bool operator==(const HlSpotPairRecord&) const = default;
+};
+
+// The three caches of a spot connection's client, each behind its own mutex; filled once by the key
+// check when the connection connects, read by the spot order and fill operations afterwards.
+class SpotPairCache {
+  public:
+    void set_kraken_pairs(std::vector<SpotPairRow> rows);
+    void set_hl_spot_pairs(std::map<std::string, HlSpotPairRecord, std::less<>> pairs);
+
+    // The altname of the first row whose pair_key is the symbol, byte for byte.
+    Result<std::string> kraken_pair_name(std::string_view symbol) const;
+    Result<HlSpotPairRecord> hl_spot_pair(std::string_view pair_name) const;
+    void note_spot_symbol(std::string_view symbol);
+    std::set<std::string, std::less<>> traded_symbols() const;
+
+  private:
+    mutable std::mutex traded_mutex_;
+    std::set<std::string, std::less<>> traded_;
+    mutable std::mutex kraken_mutex_;
+    std::vector<SpotPairRow> kraken_;
+    mutable std::mutex hl_mutex_;
+    std::map<std::string, HlSpotPairRecord, std::less<>> hl_;
+};
+
+}  // namespace dudovevo
