@@ -47,6 +47,9 @@ void fill_app(DudovevoApp& app) {
     app.editing_connection = 2;
     app.connection_edit = app.connections[1];
     app.editing_proxy = 1;
+    // The lists count as asked for already: the frame under measure starts no network task.
+    app.instrument_requests.take_vornex();
+    app.instrument_requests.take_new(app.connections);
 }
 
 void BM_update_frame(benchmark::State& state) {

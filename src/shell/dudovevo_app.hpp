@@ -19,6 +19,7 @@
 #include "shell/proxy_edits.hpp"
 #include "shell/theme.hpp"
 #include "venues/instrument_catalog.hpp"
+#include "venues/instrument_task.hpp"
 
 namespace dudovevo {
 
@@ -34,6 +35,8 @@ struct DudovevoApp {
     Runtime& runtime;
     std::shared_ptr<LogBuffer> log;
     std::shared_ptr<InstrumentCatalog> instruments = std::make_shared<InstrumentCatalog>();
+    // The venues whose lists were asked for in this run; each is loaded at most once.
+    InstrumentLoadRequests instrument_requests;
 
     std::vector<ConnectionProfile> connections;
     std::string saved_connections_json;

@@ -16,6 +16,7 @@
 #include "shell/ui/side_panel.hpp"
 #include "shell/ui/top_bar.hpp"
 #include "shell/ui/ui_style.hpp"
+#include "venues/instrument_task.hpp"
 
 namespace dudovevo {
 
@@ -23,6 +24,9 @@ void update_frame(DudovevoApp& app) {
     save_theme_if_changed(app);
     const std::int64_t now = now_ms();
     update_shabbat(app, now);
+    // Lists load in tasks; the frame only starts them, once per venue and run.
+    start_vornex_instrument_load(app.runtime, app.instrument_requests, app.log, app.instruments);
+    start_instrument_loads(app.runtime, app.instrument_requests, app.connections, app.log, app.instruments);
 
     // Copies first, then drawing without any lock held.
     const FramePalette palette = build_frame_palette(app.theme);
