@@ -299,8 +299,6 @@ void connection_editor(DudovevoApp& app, const ConnectionProfile& c, const Frame
 
 // One line of the list; true when the user confirmed its deletion.
 bool connection_row(DudovevoApp& app, const ConnectionProfile& c, const FramePalette& palette) {
-    ImGuiStorage& storage = *ImGui::GetStateStorage();
-    const ImGuiID confirm_key = ImGui::GetID("##confirm_delete");
     const float x = ImGui::GetCursorPosX();
 
     paint_colour_box(c.color, false, 18.0f, palette);
@@ -327,18 +325,7 @@ bool connection_row(DudovevoApp& app, const ConnectionProfile& c, const FramePal
         }
     }
     ImGui::SameLine(0.0f, 8.0f);
-    bool confirmed = false;
-    if (storage.GetBool(confirm_key)) {
-        ImGui::PushStyleColor(ImGuiCol_Button, im_colour(palette.sells));
-        confirmed = ImGui::Button("Да, удалить", {100.0f, 0.0f});
-        ImGui::PopStyleColor();
-        ImGui::SameLine(0.0f, 8.0f);
-        if (ImGui::Button("Нет", {50.0f, 0.0f})) storage.SetBool(confirm_key, false);
-    } else if (ImGui::Button("Удалить", {100.0f, 0.0f})) {
-        storage.SetBool(confirm_key, true);
-    }
-    if (confirmed) storage.SetBool(confirm_key, false);
-    return confirmed;
+    return delete_button_with_confirm(palette);
 }
 
 void connection_list(DudovevoApp& app, const FramePalette& palette) {

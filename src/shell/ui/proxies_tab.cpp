@@ -59,8 +59,6 @@ void show_error(const std::string& error, const FramePalette& palette) {
 
 // One line of the list plus its check result; true when the user confirmed its deletion.
 bool proxy_row(DudovevoApp& app, const ProxyRecord& p, const FramePalette& palette) {
-    ImGuiStorage& storage = *ImGui::GetStateStorage();
-    const ImGuiID confirm_key = ImGui::GetID("##confirm_delete");
     const float x = ImGui::GetCursorPosX();
 
     ImGui::AlignTextToFramePadding();
@@ -87,17 +85,7 @@ bool proxy_row(DudovevoApp& app, const ProxyRecord& p, const FramePalette& palet
         }
     }
     ImGui::SameLine(0.0f, 8.0f);
-    bool confirmed = false;
-    if (storage.GetBool(confirm_key)) {
-        ImGui::PushStyleColor(ImGuiCol_Button, im_colour(palette.sells));
-        confirmed = ImGui::Button("Да, удалить", {100.0f, 0.0f});
-        ImGui::PopStyleColor();
-        ImGui::SameLine(0.0f, 8.0f);
-        if (ImGui::Button("Нет", {50.0f, 0.0f})) storage.SetBool(confirm_key, false);
-    } else if (ImGui::Button("Удалить", {100.0f, 0.0f})) {
-        storage.SetBool(confirm_key, true);
-    }
-    if (confirmed) storage.SetBool(confirm_key, false);
+    const bool confirmed = delete_button_with_confirm(palette);
 
     if (!check.text.empty()) {
         ImGui::TextColored(vec(check.works ? palette.profit : palette.loss), "%s", check.text.c_str());

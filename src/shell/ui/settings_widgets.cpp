@@ -92,4 +92,21 @@ void paint_colour_box(std::array<std::uint8_t, 3> rgb, bool outlined, float side
     }
 }
 
+bool delete_button_with_confirm(const FramePalette& palette) {
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const ImGuiID confirm_key = ImGui::GetID("##confirm_delete");
+    bool confirmed = false;
+    if (storage.GetBool(confirm_key)) {
+        ImGui::PushStyleColor(ImGuiCol_Button, im_colour(palette.sells));
+        confirmed = ImGui::Button("Да, удалить", {100.0f, 0.0f});
+        ImGui::PopStyleColor();
+        ImGui::SameLine(0.0f, 8.0f);
+        if (ImGui::Button("Нет", {50.0f, 0.0f})) storage.SetBool(confirm_key, false);
+    } else if (ImGui::Button("Удалить", {100.0f, 0.0f})) {
+        storage.SetBool(confirm_key, true);
+    }
+    if (confirmed) storage.SetBool(confirm_key, false);
+    return confirmed;
+}
+
 }  // namespace dudovevo

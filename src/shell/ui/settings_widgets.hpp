@@ -22,6 +22,10 @@ void settings_row(std::string_view label, const FramePalette& palette, std::stri
                   float label_width = kSettingsLabelWidth);
 
 // One line of explanation in the hint style: hint text size, dimmed, 10 of spacing above.
+// "Удалить", then "Да, удалить" / "Нет" in its place; true in the frame the user confirms. The
+// pending state is kept per ImGui id scope, so call it once inside each row's scope.
+bool delete_button_with_confirm(const FramePalette& palette);
+
 void hint_text(std::string_view text, const FramePalette& palette);
 
 // 4 of space, a 1-high line across the available width, 6 of space.
