@@ -413,13 +413,7 @@ TEST_F(GenericListTest, FuturesVenuesKeepAndReadTheirRows) {
           "tEURF0:USTF0 EUR tick=0.0001 step=0.00000001 min=2 size=1 lev=100",
           "tSOLF0:USTF0 SOL tick=0.01 step=0.00000001 min=0.1 size=1 lev=4294967295"}},
     };
-    for (const ListCase& c : cases) {
-        SCOPED_TRACE(c.venue);
-        serve_bodies(c.replies);
-        const auto rows = load(c.venue);
-        ASSERT_TRUE(rows) << rows.error().text;
-        EXPECT_EQ(described(*rows), c.rows);
-    }
+    expect_lists(cases);
 }
 
 // An element read with every member missing: the defaults of the reading rules, and the keep
@@ -461,13 +455,7 @@ TEST_F(GenericListTest, FuturesRowsWithMissingMembersTakeTheDefaults) {
                "min_size":"0.00000001"}]})"}},
          {"X_USDT_Perp X tick=0 step=0.00000001 min=1e-8 size=1 lev=50"}},
     };
-    for (const ListCase& c : cases) {
-        SCOPED_TRACE(c.venue);
-        serve_bodies(c.replies);
-        const auto rows = load(c.venue);
-        ASSERT_TRUE(rows) << rows.error().text;
-        EXPECT_EQ(described(*rows), c.rows);
-    }
+    expect_lists(cases);
 }
 
 }  // namespace

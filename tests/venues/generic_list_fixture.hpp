@@ -33,6 +33,13 @@ inline const std::vector<Endpoint> kGenericListBases = {
     Endpoint::XtFuturesRest,     Endpoint::XtSpotRest,
 };
 
+// One venue's replies by target and the rows they give, as described() writes them.
+struct ListCase {
+    const char* venue;
+    std::map<std::string, std::string> replies;
+    std::vector<std::string> rows;
+};
+
 // The given bases point at one plain-HTTP fake on this machine; the fake answers by request target.
 class GenericListTest : public ::testing::Test {
   protected:
@@ -80,15 +87,20 @@ class GenericListTest : public ::testing::Test {
         out->emplace(co_await fetch_instruments(std::move(venue_id)));
     }
 
+    // Each case served alone and loaded; its rows must be exactly the expected ones.
+    template <std::size_t N>
+    void expect_lists(const ListCase (&cases)[N]) {
+        for (const ListCase& c : cases) {
+            SCOPED_TRACE(c.venue);
+            serve_bodies(c.replies);
+            const auto rows = load(c.venue);
+            ASSERT_TRUE(rows) << rows.error().text;
+            EXPECT_EQ(described(*rows), c.rows);
+        }
+    }
+
     FakeHttpServer server_;
     Runtime runtime_{2};
-};
-
-// One venue's replies by target and the rows they give, as described() writes them.
-struct ListCase {
-    const char* venue;
-    std::map<std::string, std::string> replies;
-    std::vector<std::string> rows;
 };
 
 }  // namespace dudovevo

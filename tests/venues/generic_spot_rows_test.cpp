@@ -293,13 +293,7 @@ TEST_F(GenericListTest, SpotVenuesKeepAndReadTheirRows) {
          {"btc_usdt BTC tick=0.01 step=0.000001 min=1e-6 size=1 lev=1",
           "sol_usdt SOL tick=0.001 step=0.0001 min=1e-4 size=1 lev=1"}},
     };
-    for (const ListCase& c : cases) {
-        SCOPED_TRACE(c.venue);
-        serve_bodies(c.replies);
-        const auto rows = load(c.venue);
-        ASSERT_TRUE(rows) << rows.error().text;
-        EXPECT_EQ(described(*rows), c.rows);
-    }
+    expect_lists(cases);
 }
 
 TEST_F(GenericListTest, SpotListsOfAnotherShapeGiveNoRows) {
