@@ -12,8 +12,13 @@ function(app_target_settings target)
 endfunction()
 
 # A subsystem library: every .cpp of the folder (the folder's own tree), includes rooted at src/.
+# Subfolders named after EXCLUDE_DIRS are left to libraries of their own.
 function(add_subsystem_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE_DIRS")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(dir IN LISTS arg_EXCLUDE_DIRS)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     app_target_settings(${name})

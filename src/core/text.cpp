@@ -66,4 +66,14 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const Sequence seq = read_sequence(bytes.substr(i));
+        if (!seq.valid) return false;
+        i += seq.length;
+    }
+    return true;
+}
+
 }  // namespace dudovevo

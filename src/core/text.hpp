@@ -14,4 +14,7 @@ std::string underscore_to_dash(std::string_view symbol);
 // above U+10FFFF count as broken. Valid text comes back unchanged.
 std::string utf8_lossy(std::string_view bytes);
 
+// Whether the bytes are UTF-8 as utf8_lossy reads it, without a single broken sequence.
+bool is_valid_utf8(std::string_view bytes);
+
 }  // namespace dudovevo

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+
+#include "core/text.hpp"
+#include "net/websocket.hpp"
 
 namespace dudovevo {
 namespace {
@@ -72,6 +76,12 @@ Result<std::string> gunzip(std::string_view compressed, std::size_t max_output) 
         }
         if (input.empty()) return Error{"corrupt gzip data: truncated"};
     }
+}
+
+std::optional<std::string> gunzip_frame(std::string_view bytes) {
+    auto text = gunzip(bytes, kWsMessageMax);
+    if (!text || !is_valid_utf8(*text)) return std::nullopt;
+    return std::move(*text);
 }
 
 }  // namespace dudovevo

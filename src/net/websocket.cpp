@@ -39,9 +39,9 @@ namespace {
 
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 
-constexpr std::string_view kTimedOut = "IO error: timed out";
+constexpr std::string_view kTimedOut = kWsTimedOut;
 constexpr std::string_view kCanceled = "IO error: Operation canceled";
-constexpr std::string_view kClosed = "Connection closed";
+constexpr std::string_view kClosed = kWsClosed;
 
 using PlainWs = websocket::stream<tcp::socket>;
 using TlsWs = websocket::stream<ssl::stream<tcp::socket>>;
@@ -273,6 +273,12 @@ class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_
                             std::string(reason)};
         }
         if (ws_ec) co_return failed(ws_ec);
+
+        websocket::stream_base::timeout idle{};
+        idle.handshake_timeout = websocket::stream_base::none();  // the watchdog bounds the handshake
+        idle.idle_timeout = timeouts_.idle;
+        idle.keep_alive_pings = true;
+        ws_.set_option(idle);
 
         status = static_cast<int>(response.result_int());
         for (const auto& field : response) headers.emplace_back(field.name_string(), field.value());

@@ -41,10 +41,18 @@ struct WsTimeouts {
     std::chrono::milliseconds close{5'000};
     // Reaching the proxy and its handshake.
     TunnelTimeouts tunnel{};
+    // Once open: with nothing heard for half of it a protocol ping goes out, and with nothing heard
+    // for all of it the read fails, so a peer that vanished without a word is noticed.
+    std::chrono::milliseconds idle{60'000};
 };
 
 // A received message larger than this fails the read: no venue sends anything near it.
 inline constexpr std::size_t kWsMessageMax = std::size_t{32} << 20;
+
+// What a read with a deadline returns when the deadline passed first.
+inline constexpr std::string_view kWsTimedOut = "IO error: timed out";
+// What a read returns once the stream is over (after a close frame, or after the connection failed).
+inline constexpr std::string_view kWsClosed = "Connection closed";
 
 // The user agent sent when the request names none.
 inline constexpr std::string_view kWsUserAgent = "Kestrix-Dudovevo/1.0";

@@ -55,6 +55,8 @@ TEST(Utf8Lossy, EachBrokenSequenceBecomesOneReplacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(utf8_lossy(c.bytes), c.expected);
+        // Valid exactly when the lossy reading changes nothing.
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.expected);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support/loopback_gzip.hpp"
@@ -67,6 +68,28 @@ TEST(GunzipTest, StopsAtTheOutputCap) {
     const auto capped = gunzip(bomb, 9'999'999);
     ASSERT_FALSE(capped);
     EXPECT_EQ(capped.error().text, "gzip output over 9999999 bytes");
+}
+
+TEST(GunzipFrameTest, TextOnlyFromWholeUtf8Gzip) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    const std::string json = R"({"ch":"market.btcusdt.depth.step0","tick":{"bids":[]}})";
+    const std::string gz = gzip_bytes(json);
+    const Case cases[] = {
+        {"gzip JSON", gz, json},
+        {"gzip Cyrillic", gzip_bytes("стакан"), "стакан"},
+        {"plain JSON is not gzip", json, std::nullopt},
+        {"truncated", gz.substr(0, gz.size() - 4), std::nullopt},
+        {"gzip of broken UTF-8", gzip_bytes("ok\xFF"), std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gunzip_frame(c.bytes), c.text);
+    }
 }
 
 }  // namespace
