@@ -17,21 +17,6 @@ namespace {
 constexpr std::int64_t kMinuteMs = 60'000;
 constexpr std::int64_t kClusterSpanMs = 43'200'000;
 
-// A decimal text over its whole length; "nan", "inf" and values outside the double range do not
-// count as numbers here.
-std::optional<double> decimal_text(const boost::json::value& v) {
-    const auto* str = v.if_string();
-    if (str == nullptr) return std::nullopt;
-    std::string_view s = *str;
-    // from_chars knows only the minus sign; "+-1" must still fail.
-    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
-    double out = 0.0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(out)) return std::nullopt;
-    return out;
-}
-
 // A book never holds a negative or not-a-number size: such a level would show as a bogus row.
 bool storable_size(double size) { return size > 0.0; }
 
@@ -47,16 +32,7 @@ const boost::json::value* first_present(const boost::json::object& obj,
 void replace_side(BookSide& side, const boost::json::value& list) {
     std::vector<BookLevel> levels = read_level_list(list);
     std::erase_if(levels, [](const BookLevel& l) { return !storable_size(l.size); });
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const BookLevel& a, const BookLevel& b) { return a.key < b.key; });
-    // Within a run of equal keys the last one in list order wins.
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (i + 1 < levels.size() && levels[i + 1].key == levels[i].key) continue;
-        levels[out++] = levels[i];
-    }
-    levels.resize(out);
-    side.assign_sorted(std::move(levels));
+    side.assign_sorted(sorted_last_wins(std::move(levels)));
 }
 
 // One level of a diff, `order` its place in the list; size 0 removes the key.
@@ -110,6 +86,19 @@ boost::json::array best_prices(const boost::json::value& units, std::string_view
 }
 
 }  // namespace
+
+std::vector<BookLevel> sorted_last_wins(std::vector<BookLevel> levels) {
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const BookLevel& a, const BookLevel& b) { return a.key < b.key; });
+    // Within a run of equal keys the last one in list order wins.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (i + 1 < levels.size() && levels[i + 1].key == levels[i].key) continue;
+        levels[out++] = levels[i];
+    }
+    levels.resize(out);
+    return levels;
+}
 
 std::vector<BookLevel> read_level_pairs(const boost::json::value& v) {
     std::vector<BookLevel> out;

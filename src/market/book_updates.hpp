@@ -15,6 +15,10 @@ namespace dudovevo {
 // Pairs of numeric texts (price, size), as Binance and Bybit send them; numbers are not accepted.
 std::vector<BookLevel> read_level_pairs(const boost::json::value& v);
 
+// Ascending by key, a price listed twice keeping the size it was given last: how a snapshot's list
+// or a diff's changes become one level per key.
+std::vector<BookLevel> sorted_last_wins(std::vector<BookLevel> levels);
+
 // One level in any form the generic venues send: [price, size, ...] or an object with a price member
 // ("p", "px", "price") and a size member ("s", "sz", "size", "v", "q", "qty", "quantity", "amount").
 std::optional<BookLevel> parse_level(const boost::json::value& entry);

@@ -1,7 +1,9 @@
 #include "market/message_reading.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 namespace dudovevo {
 
@@ -35,6 +37,34 @@ bool text_is(const boost::json::value& v, std::string_view expected) {
 bool is_true(const boost::json::value& v) {
     const auto* b = v.if_bool();
     return b != nullptr && *b;
+}
+
+std::optional<double> decimal_text(const boost::json::value& v) {
+    std::string_view s = text_of(v);
+    // from_chars knows only the minus sign; "+-1" must still fail.
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
+    double out = 0.0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(out)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::int64_t> json_i64(const boost::json::value& v) {
+    if (v.is_int64()) return v.get_int64();
+    if (v.is_uint64() && v.get_uint64() <= std::uint64_t{std::numeric_limits<std::int64_t>::max()}) {
+        return static_cast<std::int64_t>(v.get_uint64());
+    }
+    return std::nullopt;
+}
+
+std::int64_t latency_between(std::int64_t now_ms, std::int64_t sent_ms) {
+    std::int64_t out = 0;
+    if (__builtin_sub_overflow(now_ms, sent_ms, &out)) {
+        out =
+            sent_ms < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return out;
 }
 
 std::int64_t saturating_i64(double d) {

@@ -12,4 +12,9 @@ namespace dudovevo {
 std::string escape_query_text(std::string_view query);
 std::string escape_path_text(std::string_view path);
 
+// One value typed by the user, such as a symbol in a query or a path segment: every byte but the
+// unreserved ones becomes "%XX" ('%', '/', '?', '&', '=' and '@' included), so it can only ever
+// stand for itself. Plain symbols come back unchanged.
+std::string escape_url_value(std::string_view value);
+
 }  // namespace dudovevo

@@ -35,5 +35,28 @@ TEST(UrlEscape, QueryAndPathText) {
     }
 }
 
+TEST(EscapeUrlValue, OnlyUnreservedBytesStayRaw) {
+    struct Case {
+        const char* input;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"BTCUSDT", "BTCUSDT"},
+        {"BTC-USDT_SWAP.x~", "BTC-USDT_SWAP.x~"},
+        {"", ""},
+        {"BTC/KRW", "BTC%2FKRW"},
+        {"a&limit=5", "a%26limit%3D5"},
+        {"x@depth", "x%40depth"},
+        // Already escaped text is escaped again: the value is taken as it was typed.
+        {"%2F", "%252F"},
+        {"a+b c", "a%2Bb%20c"},
+        {"\xc3\xa9?#", "%C3%A9%3F%23"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(escape_url_value(c.input), c.escaped);
+    }
+}
+
 }  // namespace
 }  // namespace dudovevo
