@@ -13,6 +13,8 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "diagnostics/bnsyms_mode.hpp"
+#include "diagnostics/book_mode.hpp"
+#include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
 #include "net/proxy_map.hpp"
@@ -47,8 +49,8 @@ int not_in_this_build(Runtime&, std::span<const std::string> args) {
 // One line per mode, kept that way for the diffs that fill them in.
 // clang-format off
 constexpr std::array<Mode, 11> kModes = {{
-    {"--book", not_in_this_build},
-    {"--feeds", not_in_this_build},
+    {"--book", book_mode},
+    {"--feeds", feeds_mode},
     {"--bnsyms", bnsyms_mode},
     {"--wsprobe", run_wsprobe_mode},
     {"--vprobe", not_in_this_build},

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -18,6 +17,7 @@
 
 #include "core/task.hpp"
 #include "core/text.hpp"
+#include "diagnostics/debug_forms.hpp"
 #include "net/gzip.hpp"
 #include "net/websocket.hpp"
 
@@ -31,86 +31,6 @@ using std::chrono::milliseconds;
 constexpr std::string_view kSendMarker = " SEND ";
 constexpr std::size_t kPreviewMessages = 3;
 constexpr std::size_t kPreviewChars = 160;
-
-// ---- Text forms of the console output ----
-
-// The length of the sequence a lead byte starts, in text that is valid UTF-8.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    return 4;
-}
-
-char32_t decode(std::string_view s, std::size_t n) {
-    const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[k])); };
-    switch (n) {
-        case 1: return b(0);
-        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    }
-}
-
-// Control, format, separator and private-use characters: the ones a terminal would not show as such.
-bool is_printable(char32_t c) {
-    struct Range {
-        char32_t first;
-        char32_t last;
-    };
-    constexpr std::array<Range, 16> kHidden = {{
-        {0x00, 0x1F},
-        {0x7F, 0x9F},
-        {0xAD, 0xAD},
-        {0x600, 0x605},
-        {0x61C, 0x61C},
-        {0x6DD, 0x6DD},
-        {0x70F, 0x70F},
-        {0x180E, 0x180E},
-        {0x200B, 0x200F},
-        {0x2028, 0x202E},
-        {0x2060, 0x206F},
-        {0xE000, 0xF8FF},
-        {0xFEFF, 0xFEFF},
-        {0xFFF9, 0xFFFB},
-        {0xE0000, 0xE007F},
-        {0xF0000, 0x10FFFF},
-    }};
-    return std::none_of(kHidden.begin(), kHidden.end(),
-                        [c](const Range& r) { return c >= r.first && c <= r.last; });
-}
-
-// The text between double quotes with \" \\ \t \n \r \0 and \u{hex} for what cannot be shown.
-std::string debug_text(std::string_view raw) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    // Every text here was decoded before; a broken sequence would still show as U+FFFD.
-    const std::string text = utf8_lossy(raw);
-    std::string out = "\"";
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::string_view rest = std::string_view(text).substr(i);
-        const std::size_t n = sequence_length(static_cast<unsigned char>(rest[0]));
-        const char32_t c = decode(rest, n);
-        i += n;
-        switch (c) {
-            case U'"': out += "\\\""; continue;
-            case U'\\': out += "\\\\"; continue;
-            case U'\t': out += "\\t"; continue;
-            case U'\n': out += "\\n"; continue;
-            case U'\r': out += "\\r"; continue;
-            case U'\0': out += "\\0"; continue;
-            default: break;
-        }
-        if (is_printable(c)) {
-            out += rest.substr(0, n);
-            continue;
-        }
-        std::string digits;
-        for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
-        out += "\\u{" + digits + "}";
-    }
-    return out + "\"";
-}
 
 // The first `count` characters of a UTF-8 text, all of it when it is shorter.
 std::string_view first_chars(std::string_view text, std::size_t count) {

@@ -40,8 +40,8 @@ Outcome run_main(std::vector<std::string> args) {
 class DudovevoMain : public TempHomeTest {};
 
 TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
-    const std::vector<std::string> options = {"--book",   "--feeds",   "--vprobe", "--check",
-                                              "--trades", "--account", "--chat",   "--self-update"};
+    const std::vector<std::string> options = {"--vprobe",  "--check", "--trades",
+                                              "--account", "--chat",  "--self-update"};
     for (const auto& option : options) {
         SCOPED_TRACE(option);
         const Outcome out = run_main({option});
@@ -52,15 +52,15 @@ TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
 }
 
 TEST_F(DudovevoMain, ModeArgumentsDoNotChangeTheDispatch) {
-    const Outcome out = run_main({"--book", "binance:BTCUSDT", "0.1"});
+    const Outcome out = run_main({"--check", "binance:BTCUSDT", "0.1"});
     EXPECT_EQ(out.status, 2);
-    EXPECT_EQ(out.err, "dudovevo: --book is not available in this build yet\n");
+    EXPECT_EQ(out.err, "dudovevo: --check is not available in this build yet\n");
 }
 
 // The start always says what session it has, in lengths only: the token never reaches standard error.
 TEST_F(DudovevoMain, TheStartWritesTheSessionLineWithoutTheToken) {
     ::setenv("VN_COOKIE", "c_token=TOKENSECRET123; d=device7", 1);
-    const Outcome out = run_main({"--book"});
+    const Outcome out = run_main({"--check"});
     ::unsetenv("VN_COOKIE");
     EXPECT_TRUE(out.session.starts_with("session: ")) << out.session;
     EXPECT_TRUE(out.session.ends_with("\n"));

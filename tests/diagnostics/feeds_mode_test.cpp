@@ -1,0 +1,214 @@
+#include "diagnostics/feeds_mode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/clock.hpp"
+#include "core/endpoints.hpp"
+#include "net/proxy_registry.hpp"
+#include "support/fake_http_server.hpp"
+#include "support/fake_ws_server.hpp"
+
+namespace dudovevo {
+namespace {
+
+TEST(FeedProbePairsTest, EveryVenueHasOneRow) {
+    std::set<std::string_view> venues;
+    for (const FeedProbePair& row : FEED_PROBE_PAIRS) venues.insert(row.venue_id);
+    EXPECT_EQ(venues.size(), FEED_PROBE_PAIRS.size());
+    EXPECT_EQ(FEED_PROBE_PAIRS.front().venue_id, "binance_spot");
+    EXPECT_EQ(FEED_PROBE_PAIRS[3].symbol, "BTC-USDT-SWAP");
+    EXPECT_EQ(FEED_PROBE_PAIRS.back().venue_id, "weex_usdt");
+}
+
+TEST(FeedProbeSelectionTest, PicksTheNamedVenuesInTableOrder) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string_view> venues;  // empty with all: every row
+        bool all = false;
+    };
+    const Case cases[] = {
+        {{}, {}, true},
+        {{"okx_swap", "nosuchvenue", "okx_swap"}, {"okx_swap"}},
+        {{"nosuchvenue"}, {}},
+        {{"weex_usdt", "binance_spot", "okx_swap"}, {"binance_spot", "okx_swap", "weex_usdt"}},
+        {{"OKX_SWAP", "okx"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const std::vector<FeedProbePair> rows = select_feed_probe_rows(c.args);
+        if (c.all) {
+            ASSERT_EQ(rows.size(), 41u);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i].venue_id, FEED_PROBE_PAIRS[i].venue_id);
+            continue;
+        }
+        std::vector<std::string_view> venues;
+        for (const FeedProbePair& row : rows) venues.push_back(row.venue_id);
+        EXPECT_EQ(venues, c.venues);
+    }
+}
+
+VenueInstrument instrument(std::string symbol, std::string tick, std::string step, double contract_size) {
+    VenueInstrument row;
+    row.symbol = std::move(symbol);
+    row.tick = std::move(tick);
+    row.step = std::move(step);
+    row.contract_size = contract_size;
+    return row;
+}
+
+TEST(FeedMetadataLineTest, DescribesTheInstrumentOrTheFailure) {
+    const std::vector<VenueInstrument> list = {
+        instrument("BTC-USDT-SWAPX", "1", "1", 1),
+        instrument("BTC-USDT-SWAP", "0.1", "0.01", 0.01),
+        instrument("BTC-USDT-SWAP", "0.5", "1", 1),
+        instrument("ETH-USDT-SWAP", "0.01", "0.1", 0.1),
+    };
+    struct Case {
+        const char* name;
+        Result<std::vector<VenueInstrument>> list;
+        std::string symbol;
+        bool unit_multiplier;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"first equal row", list, "BTC-USDT-SWAP", false, "4 instr, BTC: tick 0.1 step 0.01 mult 0.01"},
+        {"coin lists say 1", list, "BTC-USDT-SWAP", true, "4 instr, BTC: tick 0.1 step 0.01 mult 1"},
+        {"whole contract size", list, "BTC-USDT-SWAPX", false, "4 instr, BTC: tick 1 step 1 mult 1"},
+        {"byte for byte", list, "btc-usdt-swap", false, "4 instr, BTC: NOT FOUND"},
+        {"empty list", std::vector<VenueInstrument>{}, "BTCUSDT", true, "0 instr, BTC: NOT FOUND"},
+        {"failed load", Error{"HTTP 503: busy"}, "BTCUSDT", true, "symbols ERROR HTTP 503: busy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(feed_metadata_line(c.list, c.symbol, c.unit_multiplier), c.line);
+    }
+}
+
+struct Level {
+    double price;
+    double size;
+};
+
+BookState make_book(const std::vector<Level>& bids, const std::vector<Level>& asks, std::size_t trades) {
+    BookState book;
+    for (const Level& l : bids) book.bids.set(price_key(l.price), l.size);
+    for (const Level& l : asks) book.asks.set(price_key(l.price), l.size);
+    for (std::size_t i = 0; i < trades; ++i) book.trades.push_back({0, 100.0, 1.0, 1});
+    if (trades > 0) book.last_trade = {100.0, 1.0};
+    return book;
+}
+
+TEST(FeedStatusLineTest, PadsAlignsAndMarksCrossedBooks) {
+    struct Case {
+        const char* name;
+        FeedProbePair row;
+        BookState book;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"empty book",
+         {"okx_swap", "BTC-USDT-SWAP"},
+         BookState{},
+         "okx_swap      BTC-USDT-SWAP  bid None ask None lv 0/0 trades    0 last None | meta\n"},
+        {"live book",
+         {"binance_spot", "BTCUSDT"},
+         make_book({{99.5, 1}, {99.0, 2}}, {{100.5, 1}}, 7),
+         "binance_spot  BTCUSDT        bid Some(99.5) ask Some(100.5) lv 2/1 trades    7 last Some(100.0) | "
+         "meta\n"},
+        {"crossed at equal prices",
+         {"gate_usdt", "BTC_USDT"},
+         make_book({{100.5, 1}}, {{100.5, 1}, {101.0, 1}}, 0),
+         "gate_usdt     BTC_USDT       bid Some(100.5) ask Some(100.5) lv 1/2 trades    0 last None CROSSED "
+         "| meta\n"},
+        {"one side only is not crossed",
+         {"xt_spot", "btc_usdt"},
+         make_book({{100.5, 1}}, {}, 0),
+         "xt_spot       btc_usdt       bid Some(100.5) ask None lv 1/0 trades    0 last None | meta\n"},
+        {"four-digit trade count, long fields written whole",
+         {"orangex_usdt", "BTC-USDT-PERPETUAL"},
+         make_book({}, {}, 1234),
+         "orangex_usdt  BTC-USDT-PERPETUAL bid None ask None lv 0/0 trades 1234 last Some(100.0) | meta\n"},
+        {"venue id of exactly the width",
+         {"bitfinex_perp", "tBTCF0:USTF0"},
+         make_book({}, {}, 8000),
+         "bitfinex_perp tBTCF0:USTF0   bid None ask None lv 0/0 trades 8000 last Some(100.0) | meta\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(feed_status_line(c.row, c.book, "meta"), c.line);
+    }
+}
+
+std::string run_probe(const std::vector<std::string>& args, std::chrono::milliseconds wait) {
+    Runtime rt(2);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_feeds_probe(rt, args, wait), 0);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(FeedsProbeTest, AVenueOutsideTheTablePrintsNothing) {
+    install_proxy_registry({});
+    EXPECT_EQ(run_probe({"--feeds", "nosuchvenue"}, std::chrono::milliseconds(10)), "");
+}
+
+// The OKX hosts point at fakes on this machine: the public stream sends a book snapshot and one
+// trade on every connection, the REST host answers the swap instrument list.
+class FeedsProbeOkxTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        install_proxy_registry({});
+        ASSERT_TRUE(set_endpoint_overrides({
+            {std::string(endpoint_row(Endpoint::OkxRest).base),
+             "http://127.0.0.1:" + std::to_string(http_.port())},
+            {std::string(endpoint_row(Endpoint::OkxPublicStream).base),
+             "ws://127.0.0.1:" + std::to_string(ws_.port())},
+        }));
+    }
+    void TearDown() override { clear_endpoint_overrides(); }
+
+    FakeHttpServer http_;
+    FakeWsServer ws_;
+};
+
+TEST_F(FeedsProbeOkxTest, PrintsTheFeedsBookWithTheInstrumentMetadata) {
+    http_.set_handler([](const RecordedRequest&) {
+        return FakeResponse{
+            .body = R"({"code":"0","msg":"","data":[)"
+                    R"({"instId":"ETH-USDT-SWAP","state":"live","settleCcy":"USDT","ctType":"linear",)"
+                    R"("ctVal":"0.1","tickSz":"0.01","lotSz":"1","minSz":"1","lever":"100"},)"
+                    R"({"instId":"BTC-USDT-SWAP","state":"live","settleCcy":"USDT","ctType":"linear",)"
+                    R"("ctVal":"0.01","tickSz":"0.1","lotSz":"1","minSz":"1","lever":"100"}]})"};
+    });
+    const std::string now = std::to_string(now_ms());
+    ws_.set_default_script(WsScript{
+        .on_accept = {
+            WsAction::text(R"({"arg":{"channel":"books","instId":"BTC-USDT-SWAP"},"action":"snapshot",)"
+                           R"("data":[{"asks":[["65000.2","3","0","1"]],)"
+                           R"("bids":[["65000.1","2","0","1"],["65000","1","0","1"]],"ts":")" +
+                           now + R"("}]})"),
+            WsAction::text(R"({"arg":{"channel":"trades","instId":"BTC-USDT-SWAP"},"data":[)"
+                           R"({"instId":"BTC-USDT-SWAP","tradeId":"1","px":"65000.2","sz":"5",)"
+                           R"("side":"buy","ts":")" +
+                           now + R"("}]})"),
+        }});
+
+    testing::internal::CaptureStderr();
+    const std::string out = run_probe({"--feeds", "okx_swap"}, std::chrono::milliseconds(2'000));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out,
+              "okx_swap      BTC-USDT-SWAP  bid Some(65000.1) ask Some(65000.2) lv 2/1 trades    1 "
+              "last Some(65000.2) | 2 instr, BTC: tick 0.1 step 0.01 mult 0.01\n")
+        << err;
+    const auto requests = http_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/api/v5/public/instruments?instType=SWAP");
+}
+
+}  // namespace
+}  // namespace dudovevo
