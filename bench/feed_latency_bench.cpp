@@ -1,0 +1,298 @@
+// End to end on loopback: the time from a fake venue's write of one diff to the diff being in the
+// column's book (p50 and p99, one diff in flight at a time), and the diffs a second one feed takes in a
+// burst. For the generic feed (okx_swap frames) and the Binance depth feed (binance_usdm).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/endpoints.hpp"
+#include "core/runtime.hpp"
+#include "core/task.hpp"
+#include "market/book_state.hpp"
+#include "market/feeds/binance_feeds.hpp"
+#include "market/feeds/generic_feed.hpp"
+#include "net/proxy_registry.hpp"
+#include "support/fake_http_server.hpp"
+#include "support/streaming_ws_server.hpp"
+#include "venues/binance_feed_config.hpp"
+
+namespace dudovevo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFeedWait = std::chrono::seconds{10};
+constexpr std::int64_t kLatencyRounds = 5'000;
+constexpr std::size_t kBurst = 20'000;
+constexpr std::int64_t kBursts = 10;
+// The diffs cycle through this many bid prices, so the book stays the size of a busy one.
+constexpr std::size_t kPrices = 200;
+// While a burst runs the observer looks this seldom, so its locking does not slow the feed.
+constexpr auto kBurstPoll = std::chrono::microseconds{200};
+
+template <class... Parts>
+void append(std::string& out, const Parts&... parts) {
+    (out.append(parts), ...);
+}
+
+// The bid a diff sets: price and size both follow from its number, so the size marks the diff.
+std::string diff_price(std::size_t diff) { return std::to_string(10'000 + diff % kPrices); }
+std::int64_t diff_key(std::size_t diff) { return price_key(10'000.0 + static_cast<double>(diff % kPrices)); }
+double diff_size(std::size_t diff) { return static_cast<double>(diff + 1); }
+
+std::string okx_frame(std::size_t diff) {
+    std::string out;
+    append(out,
+           R"({"arg":{"channel":"books","instId":"BTC-USDT-SWAP"},"action":"update","data":[{"asks":[],)",
+           R"("bids":[[")", diff_price(diff), R"(",")", std::to_string(diff + 1),
+           R"(","0","1"]],"ts":"1700000000000","checksum":0}]})");
+    return out;
+}
+
+constexpr std::string_view kOkxSnapshot =
+    R"({"arg":{"channel":"books","instId":"BTC-USDT-SWAP"},"action":"snapshot","data":[{)"
+    R"("asks":[["20000","1","0","1"],["20001","2","0","1"]],"bids":[["9000","1","0","1"]],)"
+    R"("ts":"1700000000000","checksum":0}]})";
+
+constexpr std::uint64_t kSnapshotId = 1'000;
+
+std::string binance_frame(std::size_t diff) {
+    const std::uint64_t id = kSnapshotId + 1 + diff;
+    std::string out;
+    append(out, R"({"stream":"btcusdt@depth@100ms","data":{"e":"depthUpdate","E":1700000000000,)",
+           R"("T":1700000000000,"s":"BTCUSDT","U":)", std::to_string(id), R"(,"u":)", std::to_string(id),
+           R"(,"pu":)", std::to_string(id - 1), R"(,"b":[[")", diff_price(diff), R"(",")",
+           std::to_string(diff + 1), R"("]],"a":[]}})");
+    return out;
+}
+
+constexpr std::string_view kBinanceSnapshot =
+    R"({"lastUpdateId":1000,"E":1700000000000,"T":1700000000000,"bids":[["9000","1"]],)"
+    R"("asks":[["20000","1"],["20001","2"]]})";
+
+std::string loopback(std::string_view scheme, unsigned short port) {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port);
+}
+
+// Sends the venue's hosts to the fakes, and nothing through a proxy, while it lives.
+class LoopbackHosts {
+  public:
+    explicit LoopbackHosts(const std::map<Endpoint, std::string>& bases) {
+        install_proxy_registry({});
+        std::map<std::string, std::string> overrides;
+        for (const auto& [role, base] : bases) overrides[std::string(endpoint_row(role).base)] = base;
+        ok_ = set_endpoint_overrides(overrides).has_value();
+    }
+    ~LoopbackHosts() { clear_endpoint_overrides(); }
+    LoopbackHosts(const LoopbackHosts&) = delete;
+    LoopbackHosts& operator=(const LoopbackHosts&) = delete;
+
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+};
+
+bool has_bid(SharedBook& book, std::int64_t key, double size) {
+    const std::lock_guard lock(book.mutex);
+    const double* at = book.state.bids.find(key);
+    return at != nullptr && *at == size;
+}
+
+// The moment the diff's bid is in the book, or nothing after kFeedWait.
+std::optional<Clock::time_point> wait_for_diff(SharedBook& book, std::size_t diff, Clock::duration pause) {
+    const auto give_up = Clock::now() + kFeedWait;
+    const std::int64_t key = diff_key(diff);
+    const double size = diff_size(diff);
+    while (true) {
+        if (has_bid(book, key, size)) return Clock::now();
+        if (Clock::now() > give_up) return std::nullopt;
+        if (pause == Clock::duration::zero()) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(pause);
+        }
+    }
+}
+
+bool wait_for_snapshot(SharedBook& book) {
+    const auto give_up = Clock::now() + kFeedWait;
+    while (Clock::now() < give_up) {
+        {
+            const std::lock_guard lock(book.mutex);
+            if (book.state.live && book.state.bids.find(price_key(9000.0)) != nullptr) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    return false;
+}
+
+std::int64_t ns_of(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// One feed on its own runtime against a paced fake venue; frames go out only as they are released.
+struct FeedRig {
+    virtual ~FeedRig() = default;
+    virtual bool start() = 0;
+    // Lets the stream run up to and including `diff`.
+    virtual void release_through(std::size_t diff) = 0;
+
+    std::shared_ptr<SharedBook> book = std::make_shared<SharedBook>();
+    // When the server wrote the latest diff: the source stamps each diff just before its write.
+    std::shared_ptr<std::atomic<std::int64_t>> sent_ns = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
+struct GenericRig : FeedRig {
+    GenericRig()
+        : server(
+              [stamp = sent_ns](std::string_view) -> FrameSource {
+                  return [stamp](std::size_t sequence) -> std::optional<std::string> {
+                      if (sequence == 0) return std::string(kOkxSnapshot);
+                      stamp->store(ns_of(Clock::now()));
+                      return okx_frame(sequence - 1);
+                  };
+              },
+              true),
+          hosts({{Endpoint::OkxPublicStream, loopback("ws", server.port())}}) {}
+
+    bool start() override {
+        if (!hosts.ok()) return false;
+        task = spawn(rt, "bench okx feed", run_generic_feed("okx_swap", "BTC-USDT-SWAP", book));
+        server.release(1);
+        return wait_for_snapshot(*book);
+    }
+
+    void release_through(std::size_t diff) override { server.release(diff + 2); }
+
+    StreamingWsServer server;
+    LoopbackHosts hosts;
+    Runtime rt{2};
+    // Last: it goes first, before the runtime it runs on.
+    TaskHandle task;
+};
+
+struct BinanceRig : FeedRig {
+    BinanceRig()
+        : server(
+              [stamp = sent_ns](std::string_view target) -> FrameSource {
+                  // The trade stream of the same feed stays silent.
+                  if (target.find("@depth") == std::string_view::npos) return {};
+                  return [stamp](std::size_t sequence) -> std::optional<std::string> {
+                      stamp->store(ns_of(Clock::now()));
+                      return binance_frame(sequence);
+                  };
+              },
+              true),
+          hosts({{Endpoint::BinanceUsdmStream, loopback("ws", server.port())},
+                 {Endpoint::BinanceUsdmRest, loopback("http", rest.port())}}) {
+        rest.set_handler([](const RecordedRequest&) {
+            FakeResponse reply;
+            reply.headers = {{"Content-Type", "application/json"}};
+            reply.body = std::string(kBinanceSnapshot);
+            return reply;
+        });
+    }
+
+    bool start() override {
+        const BinanceFeedConfig* config = find_binance_feed_config("binance_usdm");
+        if (!hosts.ok() || config == nullptr) return false;
+        task = spawn(rt, "bench binance feed", run_binance_depth_feed(rt, "BTCUSDT", *config, book));
+        return wait_for_snapshot(*book);
+    }
+
+    void release_through(std::size_t diff) override { server.release(diff + 1); }
+
+    StreamingWsServer server;
+    FakeHttpServer rest;
+    LoopbackHosts hosts;
+    Runtime rt{2};
+    // Last: it goes first, before the runtime it runs on.
+    TaskHandle task;
+};
+
+double percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty()) return 0.0;
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1));
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
+    return samples[at];
+}
+
+template <class Rig>
+void feed_latency(benchmark::State& state) {
+    Rig rig;
+    if (!rig.start()) {
+        state.SkipWithError("the feed never showed the snapshot");
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(kLatencyRounds));
+    std::size_t diff = 0;
+    for (auto _ : state) {
+        rig.release_through(diff);
+        const auto applied = wait_for_diff(*rig.book, diff, Clock::duration::zero());
+        if (!applied) {
+            state.SkipWithError("a diff never reached the book");
+            break;
+        }
+        const auto sent = Clock::time_point(std::chrono::nanoseconds(rig.sent_ns->load()));
+        const std::chrono::duration<double> took = *applied - sent;
+        state.SetIterationTime(took.count());
+        micros.push_back(took.count() * 1e6);
+        ++diff;
+    }
+    state.counters["p50_us"] = percentile(micros, 0.50);
+    state.counters["p99_us"] = percentile(micros, 0.99);
+}
+
+template <class Rig>
+void feed_throughput(benchmark::State& state) {
+    Rig rig;
+    if (!rig.start()) {
+        state.SkipWithError("the feed never showed the snapshot");
+        return;
+    }
+    std::size_t next = 0;
+    double seconds = 0.0;
+    std::int64_t diffs = 0;
+    for (auto _ : state) {
+        const std::size_t last = next + kBurst - 1;
+        const auto start = Clock::now();
+        rig.release_through(last);
+        const auto applied = wait_for_diff(*rig.book, last, kBurstPoll);
+        if (!applied) {
+            state.SkipWithError("the burst never reached the book");
+            break;
+        }
+        const std::chrono::duration<double> took = *applied - start;
+        state.SetIterationTime(took.count());
+        seconds += took.count();
+        diffs += static_cast<std::int64_t>(kBurst);
+        next = last + 1;
+    }
+    state.counters["msgs_per_s"] = seconds > 0.0 ? static_cast<double>(diffs) / seconds : 0.0;
+}
+
+void BM_GenericFeedLatency(benchmark::State& state) { feed_latency<GenericRig>(state); }
+void BM_BinanceFeedLatency(benchmark::State& state) { feed_latency<BinanceRig>(state); }
+void BM_GenericFeedThroughput(benchmark::State& state) { feed_throughput<GenericRig>(state); }
+void BM_BinanceFeedThroughput(benchmark::State& state) { feed_throughput<BinanceRig>(state); }
+
+BENCHMARK(BM_GenericFeedLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BinanceFeedLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenericFeedThroughput)->UseManualTime()->Iterations(kBursts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinanceFeedThroughput)->UseManualTime()->Iterations(kBursts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dudovevo
