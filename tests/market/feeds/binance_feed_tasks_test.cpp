@@ -73,16 +73,6 @@ class FeedRun {
     bool captured_ = false;
 };
 
-Levels bids_of(SharedBook& book) {
-    return with_book(book, [](const BookState& s) { return side_levels(s.bids); });
-}
-Levels asks_of(SharedBook& book) {
-    return with_book(book, [](const BookState& s) { return side_levels(s.asks); });
-}
-bool live_of(SharedBook& book) {
-    return with_book(book, [](const BookState& s) { return s.live; });
-}
-
 struct Print {
     double price;
     double size;

@@ -38,4 +38,16 @@ std::map<double, double> side_levels(const BookSide& side) {
     return out;
 }
 
+std::map<double, double> bids_of(SharedBook& book) {
+    return with_book(book, [](const BookState& s) { return side_levels(s.bids); });
+}
+
+std::map<double, double> asks_of(SharedBook& book) {
+    return with_book(book, [](const BookState& s) { return side_levels(s.asks); });
+}
+
+bool live_of(SharedBook& book) {
+    return with_book(book, [](const BookState& s) { return s.live; });
+}
+
 }  // namespace dudovevo

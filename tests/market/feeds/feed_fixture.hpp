@@ -40,4 +40,9 @@ class ScopedEndpoints {
 // The levels of one side as (price, size) pairs, ascending, for comparisons in tests.
 std::map<double, double> side_levels(const BookSide& side);
 
+// The same, read from a shared book under its mutex; and whether the book is live.
+std::map<double, double> bids_of(SharedBook& book);
+std::map<double, double> asks_of(SharedBook& book);
+bool live_of(SharedBook& book);
+
 }  // namespace dudovevo

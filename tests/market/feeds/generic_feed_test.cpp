@@ -74,16 +74,6 @@ bool has_text(const FakeWsServer& server, const std::string& text, int connectio
     return false;
 }
 
-Levels bids_of(SharedBook& book) {
-    return with_book(book, [](const BookState& s) { return side_levels(s.bids); });
-}
-Levels asks_of(SharedBook& book) {
-    return with_book(book, [](const BookState& s) { return side_levels(s.asks); });
-}
-bool live_of(SharedBook& book) {
-    return with_book(book, [](const BookState& s) { return s.live; });
-}
-
 std::string okx_books(std::string_view action, std::string_view bids, std::string_view asks) {
     return R"({"arg":{"channel":"books","instId":"BTC-USDT-SWAP"},"action":")" + std::string(action) +
            R"(","data":[{"bids":)" + std::string(bids) + R"(,"asks":)" + std::string(asks) + "}]}";
