@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "core/json.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "market/feeds/binance_feeds.hpp"
@@ -144,7 +145,7 @@ TEST(BinanceDepthFeed, BuildsTheBookFromTheSnapshotAndTheEventsAfterItAndStartsT
     FakeHttpServer http(kPatient);
     const ScopedEndpoints endpoints({{Endpoint::BinanceUsdmRest, loopback_http(http.port())},
                                      {Endpoint::BinanceUsdmStream, loopback_ws(ws.port())}});
-    ws.set_default_script(every_connection({
+    WsScript script = every_connection({
         // Older than the snapshot: its level must never show.
         depth_event(95, 99, 94, R"([["98","9"]])", "[]"),
         // Spans the snapshot's id.
@@ -152,7 +153,11 @@ TEST(BinanceDepthFeed, BuildsTheBookFromTheSnapshotAndTheEventsAfterItAndStartsT
         depth_event(106, 110, 105, "[]", R"([["102","1"],["103","4"]])"),
         agg_trade("100.5", "0.3", true, now_ms() - 5'000),
         mark_price("100.25"),
-    }));
+    });
+    // Binary frames are no events: this one would continue the chain and add a level.
+    script.on_accept.push_back(WsAction::binary(depth_event(111, 112, 110, R"([["50","5"]])", "[]")));
+    script.on_accept.push_back(WsAction::binary(agg_trade("50", "5", false)));
+    ws.set_default_script(std::move(script));
     http.set_handler([](const RecordedRequest&) {
         return snapshot(
             R"({"lastUpdateId":100,"bids":[["100","1"],["99","1"]],"asks":[["101","1"],["102","2"]]})");
@@ -266,6 +271,73 @@ TEST(BinanceDepthFeed, ResyncsWithANewConnectionAndANewSnapshot) {
     }
 }
 
+std::vector<std::string> lines_starting(const std::string& text, std::string_view prefix) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.starts_with(prefix)) out.push_back(std::move(line));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(BinanceDepthFeed, AFailureTurnsTheBookOffAndKeepsItsLevelsUntilTheNextSnapshot) {
+    const std::string ok_snapshot = R"({"lastUpdateId":100,"bids":[["100","1"]],"asks":[["101","2"]]})";
+    const std::string no_id = "binance depth BTCUSDT: depth snapshot without lastUpdateId";
+    const std::string not_json = "not json";
+    const std::string html = "<html>busy</html>";
+    const struct {
+        const char* name;
+        WsAction stream;  // what every connection gets
+        std::vector<std::string> snapshots;
+        std::vector<std::string> lines;  // the first depth lines, then only `no_id`
+    } cases[] = {
+        {"close frame",
+         WsAction::close(1000, "bye"),
+         {ok_snapshot},
+         {"binance depth BTCUSDT: closed by server"}},
+        {"stream text and snapshot body that are not JSON",
+         WsAction::text(not_json),
+         {ok_snapshot, html},
+         {"binance depth BTCUSDT: " + parse_json(not_json).error().text,
+          "binance depth BTCUSDT: " + parse_json(html).error().text}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWsServer ws(kPatient);
+        FakeHttpServer http(kPatient);
+        const ScopedEndpoints endpoints({{Endpoint::BinanceUsdmRest, loopback_http(http.port())},
+                                         {Endpoint::BinanceUsdmStream, loopback_ws(ws.port())}});
+        ws.set_default_script(WsScript{.on_accept = {c.stream}});
+        for (const std::string& body : c.snapshots) http.push_response(snapshot(body));
+        // From then on the venue refuses the symbol, so the book never comes back.
+        http.set_handler([](const RecordedRequest&) {
+            return snapshot(R"({"code":-1121,"msg":"Invalid symbol."})", 400);
+        });
+        auto book = std::make_shared<SharedBook>();
+        FeedRun run;
+        run.start_depth("BTCUSDT", row("binance_usdm"), book);
+
+        // One request more than the failures to be seen: the last of them has been reported.
+        const bool failed = eventually(
+            [&] { return http.requests().size() > c.snapshots.size() && !live_of(*book); }, 20'000ms);
+        const std::string err = run.error_lines();
+
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(live_of(*book));
+        EXPECT_EQ(bids_of(*book), (Levels{{100.0, 1.0}}));
+        EXPECT_EQ(asks_of(*book), (Levels{{101.0, 2.0}}));
+        const std::vector<std::string> lines = lines_starting(err, "binance depth ");
+        ASSERT_GE(lines.size(), c.lines.size()) << err;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i], i < c.lines.size() ? c.lines[i] : no_id) << i;
+        }
+    }
+}
+
 TEST(BinanceDepthFeed, CoinMarginedSizesArriveInCoins) {
     FakeWsServer ws(kPatient);
     FakeHttpServer http(kPatient);
@@ -300,17 +372,21 @@ TEST(BinanceDepthFeed, CoinMarginedSizesArriveInCoins) {
     EXPECT_EQ(err, "");
 }
 
-TEST(BinanceTradeFeed, RecordsTradesMarkPriceAndLatencyAndReconnectsAfterAClose) {
+TEST(BinanceTradeFeed, RecordsTradesMarkPriceAndLatencyAndReconnectsAfterAFailure) {
     const struct {
         const char* name;
         std::string_view venue_id;
         Endpoint stream_role;
         std::string target;
         bool mark_stream;
+        WsAction ending;
+        std::string line;
     } cases[] = {
         {"futures", "binance_usdm", Endpoint::BinanceUsdmStream,
-         "/market/stream?streams=btcusdt@aggTrade/btcusdt@markPrice@1s", true},
-        {"spot", "binance_spot", Endpoint::BinanceSpotStream, "/stream?streams=btcusdt@aggTrade", false},
+         "/market/stream?streams=btcusdt@aggTrade/btcusdt@markPrice@1s", true, WsAction::close(1000, "bye"),
+         "binance trades BTCUSDT: closed by server"},
+        {"spot", "binance_spot", Endpoint::BinanceSpotStream, "/stream?streams=btcusdt@aggTrade", false,
+         WsAction::text("{\"data\":"), "binance trades BTCUSDT: " + parse_json("{\"data\":").error().text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +398,7 @@ TEST(BinanceTradeFeed, RecordsTradesMarkPriceAndLatencyAndReconnectsAfterAClose)
         });
         // Spot has no mark-price stream, so the venue never sends one there.
         if (c.mark_stream) first.on_accept.push_back(WsAction::text(mark_price("100.25")));
-        first.on_accept.push_back(WsAction::close(1000, "bye"));
+        first.on_accept.push_back(c.ending);
         ws.push_script(first);
         auto book = std::make_shared<SharedBook>();
         FeedRun run;
@@ -345,7 +421,7 @@ TEST(BinanceTradeFeed, RecordsTradesMarkPriceAndLatencyAndReconnectsAfterAClose)
             EXPECT_TRUE(s.asks.empty());
         });
         EXPECT_EQ(targets_of(ws), std::set<std::string>{c.target});
-        EXPECT_EQ(err, "binance trades BTCUSDT: closed by server\n");
+        EXPECT_EQ(err, c.line + "\n");
     }
 }
 

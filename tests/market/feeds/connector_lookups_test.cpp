@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/clock.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "market/feeds/feed_fixture.hpp"
@@ -31,6 +32,16 @@ bool all_digits(std::string_view s) {
 void expect_kucoin_url(const std::string& url, const std::string& prefix) {
     ASSERT_TRUE(url.starts_with(prefix)) << url;
     EXPECT_TRUE(all_digits(std::string_view(url).substr(prefix.size()))) << url;
+}
+
+// The digits that follow `marker` in `text`, as a number; -1 when there are none.
+std::int64_t number_after(std::string_view text, std::string_view marker) {
+    const auto at = text.find(marker);
+    if (at == std::string_view::npos) return -1;
+    const auto digits = text.substr(at + marker.size());
+    const auto end = digits.find_first_not_of("0123456789");
+    const auto number = digits.substr(0, end);
+    return number.empty() ? -1 : std::stoll(std::string(number));
 }
 
 std::string kucoin_reply(const std::string& ping_interval_member) {
@@ -81,9 +92,14 @@ TEST_F(ConnectorLookupsTest, KucoinPostsWithoutBodyToTheVenuesBase) {
         FakeHttpServer& other = c.spot ? server_ : spot_server_;
         const auto before_other = other.requests().size();
         serve(asked, kucoin_reply(R"("pingInterval":18000,)"));
+        const std::int64_t before = now_ms();
         const auto token = run(kucoin_token_lookup(c.venue_id));
+        const std::int64_t after = now_ms();
         ASSERT_TRUE(token) << token.error().text;
         expect_kucoin_url(token->kucoin_url, "wss://ws.test/endpoint?token=tok&connectId=");
+        const std::int64_t connect_id = number_after(token->kucoin_url, "&connectId=");
+        EXPECT_GE(connect_id, before);  // milliseconds, not seconds
+        EXPECT_LE(connect_id, after);
         EXPECT_EQ(token->kucoin_ping_every_secs, 18u);
 
         const auto requests = asked.requests();
@@ -329,6 +345,36 @@ TEST_F(ConnectorLookupsTest, EveryConnectorAsksAgain) {
     ASSERT_TRUE(run(market_connector("kucoin_usdt", "XBTUSDTM")));
     ASSERT_TRUE(run(market_connector("kucoin_usdt", "XBTUSDTM")));
     EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+// The time stamps in the texts are the wall clock's, in the unit each venue reads.
+TEST_F(ConnectorLookupsTest, ConnectorTimesComeFromTheClock) {
+    const std::int64_t before = now_ms();
+    const auto apex = run(market_connector("apex_usdt", "BTC-USDT"));
+    const auto gate = run(market_connector("gate_usdt", "BTC_USDT"));
+    const auto cdc = run(market_connector("cdc_spot", "BTC_USDT"));
+    const std::int64_t after = now_ms();
+    ASSERT_TRUE(apex) << apex.error().text;
+    ASSERT_TRUE(gate) << gate.error().text;
+    ASSERT_TRUE(cdc) << cdc.error().text;
+
+    const std::int64_t apex_ms = number_after(apex->url, "&timestamp=");
+    EXPECT_GE(apex_ms, before);
+    EXPECT_LE(apex_ms, after);
+    EXPECT_EQ(apex->ping, R"({"args":[")" + std::to_string(apex_ms) + R"("],"op":"ping"})");
+
+    ASSERT_TRUE(gate->ping);
+    const std::int64_t gate_secs = number_after(*gate->ping, R"("time":)");
+    EXPECT_GE(gate_secs, before / 1000);
+    EXPECT_LE(gate_secs, after / 1000);
+    for (const std::string& text : gate->subscribe) {
+        EXPECT_EQ(number_after(text, R"("time":)"), gate_secs) << text;
+    }
+
+    ASSERT_EQ(cdc->subscribe.size(), 1u);
+    const std::int64_t nonce = number_after(cdc->subscribe[0], R"("nonce":)");
+    EXPECT_GE(nonce, before);
+    EXPECT_LE(nonce, after);
 }
 
 TEST_F(ConnectorLookupsTest, OtherVenuesAskNothing) {
