@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <boost/asio/awaitable.hpp>
-#include <charconv>
 #include <cstdio>
 #include <string_view>
 
 #include "core/task.hpp"
+#include "diagnostics/debug_forms.hpp"
 #include "venues/binance_feed_config.hpp"
 #include "venues/binance_instruments.hpp"
 
@@ -19,13 +19,6 @@ namespace asio = boost::asio;
 
 constexpr std::array<std::string_view, 5> kWatched = {"BTCUSDT", "ETHUSDT", "SOLUSDT", "DOGEUSDT",
                                                       "1000PEPEUSDT"};
-
-// Shortest text that reads back, never in exponent form and without ".0" on whole values.
-std::string plain_number(double x) {
-    char buf[512];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
 
 void print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

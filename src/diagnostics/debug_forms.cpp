@@ -65,13 +65,36 @@ std::optional<std::string> non_finite(double x) {
     return std::nullopt;
 }
 
-// The fixed form of a double can run to a few hundred digits (1e300, 5e-324).
-constexpr std::size_t kNumberBuffer = 512;
+constexpr std::size_t kNumberBuffer = 64;
 
+// The shortest digits that read back, laid out without an exponent. to_chars in fixed form writes
+// the exact value of a large double instead: 2^64 as 18446744073709551616, not 18446744073709552000.
 std::string shortest_fixed(double x) {
     std::array<char, kNumberBuffer> buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buf.data(), end) : std::string();
+    const auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific);
+    if (ec != std::errc()) return {};
+    std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));
+    std::string out;
+    if (text.front() == '-') {
+        out += '-';
+        text.remove_prefix(1);
+    }
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (c != '.') digits += c;
+    }
+    int exponent = 0;
+    std::string_view exponent_text = text.substr(e + 1);
+    if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+
+    // The digits are d.ddd × 10^exponent: the point goes after digit exponent + 1.
+    if (exponent < 0) return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (whole >= digits.size()) return out + digits + std::string(whole - digits.size(), '0');
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
 // "2.5e-05" and "1e+16" as "2.5e-5" and "1e16".

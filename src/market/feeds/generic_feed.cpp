@@ -28,8 +28,9 @@ constexpr std::chrono::milliseconds kReconnectPause{2000};
 
 std::chrono::milliseconds ping_period(const MarketConnector& connector) {
     if (!connector.ping) return kNoPingPeriod;
-    // A zero period would make every wait end at once and flood the venue with pings.
-    const auto secs = std::max<std::uint64_t>(connector.ping_every_secs, 1);
+    // A zero period would make every wait end at once and flood the venue with pings; a period from a
+    // venue's reply beyond the idle ping would overflow the clock and is no keep-alive anyway.
+    const auto secs = std::clamp<std::uint64_t>(connector.ping_every_secs, 1, kNoPingPeriod.count());
     return std::chrono::seconds{secs};
 }
 

@@ -123,6 +123,28 @@ TEST(GenericFeed, SubscribesInOrderThenAppliesTheLastSnapshotAndTheUpdates) {
     task = {};
 }
 
+TEST(GenericFeed, ASnapshotWithAnErrorStatusButAJsonBodyIsApplied) {
+    FakeWsServer ws;
+    FakeHttpServer http;
+    http.set_handler([](const RecordedRequest&) {
+        return FakeResponse{.status = 500, .body = R"({"bids":[["100","1"]],"asks":[["101","3"]]})"};
+    });
+    auto book = std::make_shared<SharedBook>();
+    const std::vector<std::string> subscribe = {"sub",
+                                                "__snapshot__" + loopback_http(http.port()) + "/depth"};
+    FixedSource fixed;
+    Runtime rt(2);
+    TaskHandle task = spawn(
+        rt, "feed",
+        run_generic_feed("weex_usdt", "BTCUSDT", book, fixed.source(connector_to(ws.port(), subscribe))));
+
+    EXPECT_TRUE(eventually([&] { return bids_of(*book) == Levels{{100, 1}}; }));
+    EXPECT_EQ(asks_of(*book), (Levels{{101, 3}}));
+    EXPECT_TRUE(live_of(*book));
+    EXPECT_EQ(*fixed.calls, 1);
+    task = {};
+}
+
 TEST(GenericFeed, DecodesFramesAndAnswersOnlyTheExactPing) {
     FakeWsServer ws;
     ws.push_script(
