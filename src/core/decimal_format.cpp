@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <system_error>
 
 namespace dudovevo {
 
@@ -31,5 +32,15 @@ std::string fixed_trimmed(double x, int decimals) {
 std::string format_decimal12(double x) { return fixed_trimmed(x, 12); }
 
 std::string format_trimmed_decimal(double x) { return fixed_trimmed(x, 6); }
+
+std::optional<double> parse_decimal(std::string_view s) {
+    // from_chars knows only the minus sign; "+-1" must still fail.
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
+    double out = 0.0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(out)) return std::nullopt;
+    return out;
+}
 
 }  // namespace dudovevo

@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include "core/decimal_format.hpp"
+
 namespace dudovevo {
 
 namespace {
@@ -39,16 +41,7 @@ bool is_true(const boost::json::value& v) {
     return b != nullptr && *b;
 }
 
-std::optional<double> decimal_text(const boost::json::value& v) {
-    std::string_view s = text_of(v);
-    // from_chars knows only the minus sign; "+-1" must still fail.
-    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
-    double out = 0.0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(out)) return std::nullopt;
-    return out;
-}
+std::optional<double> decimal_text(const boost::json::value& v) { return parse_decimal(text_of(v)); }
 
 std::optional<std::int64_t> json_i64(const boost::json::value& v) {
     if (v.is_int64()) return v.get_int64();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace dudovevo {
@@ -99,6 +100,22 @@ TEST(FormatTrimmedDecimal, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);
         EXPECT_EQ(format_trimmed_decimal(c.value), c.expected);
+    }
+}
+
+TEST(ParseDecimal, WholeTextOnly) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"0.1", 0.1},          {"+2.5", 2.5},         {"-3", -3.0},          {"1e-7", 1e-7},
+        {"", std::nullopt},    {"+-1", std::nullopt}, {" 1", std::nullopt},  {"1 ", std::nullopt},
+        {"1,5", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parse_decimal(c.text), c.value);
     }
 }
 
