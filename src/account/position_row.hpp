@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dudovevo {
+
+// One open position of one connection.
+struct PositionRow {
+    std::string symbol;
+    // As the venue sends it; "spot" for spot holdings; may be empty.
+    std::string leverage;
+    // Never negative; the side is in is_long.
+    double size = 0.0;
+    // What a market close sends: size, except where a reader knows better (spot: the free balance).
+    double close_size = 0.0;
+    // 0 when unknown.
+    double entry_price = 0.0;
+    // 0 when unknown or not applicable.
+    double liquidation_price = 0.0;
+    std::uint32_t connection_id = 0;
+    bool is_long = false;
+
+    bool operator==(const PositionRow&) const = default;
+};
+
+// Advances `rest` past the next row of `symbol` (exact bytes) on the other side of an order with
+// this buy flag (a buy finds a short, a sell a long) and returns a copy of it; with no such row,
+// returns none and leaves `rest` empty. Rows of every connection count: the caller picks the rows.
+std::optional<PositionRow> find_opposite_position(std::span<const PositionRow>& rest, std::string_view symbol,
+                                                  bool is_buy);
+
+}  // namespace dudovevo
