@@ -1,0 +1,389 @@
+#include "ladder/ladder_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "core/decimal_format.hpp"
+#include "ladder/ladder_format.hpp"
+
+namespace dudovevo {
+
+namespace {
+
+constexpr float kPositionBarHeight = 28.0f;
+constexpr float kOrderCellWidth = 52.0f;
+constexpr float kCancelCellWidth = 18.0f;
+constexpr double kUnitsPerPrice = 1e8;
+
+std::uint8_t clamp_byte(double v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0, 255.0)); }
+
+std::uint8_t byte_of(std::uint32_t c, int i) { return static_cast<std::uint8_t>(c >> (8 * i)); }
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+std::int64_t floor_to_step(std::int64_t key, std::int64_t step) { return floor_div(key, step) * step; }
+
+std::int64_t ceil_to_step(std::int64_t key, std::int64_t step) { return -floor_div(-key, step) * step; }
+
+// (a + b) / 2 truncated toward zero, without the sum overflowing near the saturated top key.
+std::int64_t truncated_mean(std::int64_t a, std::int64_t b) {
+    const std::int64_t m = a / 2 + b / 2;
+    switch (a % 2 + b % 2) {
+        case 2: return m + 1;
+        case -2: return m - 1;
+        case 1: return m < 0 ? m + 1 : m;
+        case -1: return m > 0 ? m - 1 : m;
+        default: return m;
+    }
+}
+
+double key_price(std::int64_t key) { return static_cast<double>(key) / kUnitsPerPrice; }
+
+// Sum of the sizes at keys in [from, to].
+double range_sum(const BookSide& side, std::int64_t from, std::int64_t to) {
+    auto it = std::lower_bound(side.begin(), side.end(), from,
+                               [](const BookLevel& l, std::int64_t k) { return l.key < k; });
+    double sum = 0;
+    for (; it != side.end() && it->key <= to; ++it) sum += it->size;
+    return sum;
+}
+
+struct RowOrders {
+    double qty = 0;
+    bool is_buy = false;
+    std::vector<OrderRow> orders;
+};
+
+std::string printf_text(const char* format, double x) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, format, x);
+    return buf;
+}
+
+struct Painter {
+    std::vector<PaintCommand>& out;
+
+    void fill(float x0, float y0, float x1, float y1, std::uint32_t colour) {
+        out.push_back({PaintKind::FillRect, x0, y0, x1, y1, colour, 1, 0, TextAnchor::LeftCentre, {}});
+    }
+    void line(float x0, float y0, float x1, float y1, std::uint32_t colour, float thickness) {
+        out.push_back({PaintKind::Line, x0, y0, x1, y1, colour, thickness, 0, TextAnchor::LeftCentre, {}});
+    }
+    void text(float x, float y, std::string s, std::uint32_t colour, float size,
+              TextAnchor anchor = TextAnchor::LeftCentre) {
+        out.push_back({PaintKind::Text, x, y, x, y, colour, 1, size, anchor, std::move(s)});
+    }
+};
+
+LadderRect intersect(const LadderRect& a, const LadderRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool pointer_in(const LadderPointer& p, const LadderRect& clip, const LadderRect& r) {
+    return p.x && p.y && clip.contains(*p.x, *p.y) && r.contains(*p.x, *p.y);
+}
+
+}  // namespace
+
+std::uint32_t fade_colour(std::uint32_t c, double f) {
+    return ladder_rgba(clamp_byte(byte_of(c, 0) * f), clamp_byte(byte_of(c, 1) * f),
+                       clamp_byte(byte_of(c, 2) * f), clamp_byte(byte_of(c, 3) * f));
+}
+
+std::uint32_t blend_colour(std::uint32_t a, std::uint32_t b, double f) {
+    auto mix = [&](int i) {
+        const double v = byte_of(a, i) + (byte_of(b, i) - byte_of(a, i)) * f;
+        return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0, 255.0));  // round: half away from 0
+    };
+    return ladder_rgba(mix(0), mix(1), mix(2), 255);
+}
+
+LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
+    LadderFrame frame;
+    Painter paint{frame.paint};
+    const LadderRect& body = in.body;
+    const LadderColours& c = in.colours;
+    auto show_empty = [&](std::string message) {
+        paint.text((body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2, message, c.dimmed_text, 14,
+                   TextAnchor::Centre);
+        frame.empty_message = std::move(message);
+        return frame;
+    };
+
+    if (!in.connection_enabled) return show_empty("подключение отключено\nНастройки → Подключения");
+    if (column.symbol.empty()) return show_empty("монета не выбрана\nнажми «выбрать монету» сверху");
+
+    const double contract_size = in.instrument ? in.instrument->contract_size : 1.0;
+    const std::uint32_t max_leverage =
+        in.instrument ? std::max<std::uint32_t>(in.instrument->max_leverage, 1) : 20;
+    column.leverage = column.leverage == 0 ? 1 : std::min(column.leverage, max_leverage);
+
+    static const BookState kNoBook;
+    const BookState& book = in.book ? *in.book : kNoBook;
+    const std::optional<double> last_price =
+        book.last_trade ? std::optional<double>(book.last_trade->first) : std::nullopt;
+
+    const PositionRow* position = nullptr;
+    for (const PositionRow& p : in.positions) {
+        if (p.connection_id == column.connection_id && p.symbol == column.symbol) {
+            position = &p;
+            break;
+        }
+    }
+    double pnl = 0;
+    if (position && last_price) {
+        pnl = (*last_price - position->entry_price) * position->size;
+        if (!position->is_long) pnl = -pnl;
+    }
+    if (position) frame.pnl = pnl;
+
+    if (book.bids.empty() || book.asks.empty()) return show_empty("waiting for market data...");
+
+    // Rows and centring.
+    LadderGeometry& g = frame.geometry;
+    const std::int64_t step = std::max<std::int64_t>(column.row_step_key, 1);
+    g.step = step;
+    g.rows = std::max(static_cast<int>(std::floor((body.y1 - body.y0) / kLadderRowHeight)), 6);
+    g.ask_row = ceil_to_step(book.asks.begin()->key, step);
+    g.bid_row = floor_to_step(std::prev(book.bids.end())->key, step);
+    std::int64_t centre = truncated_mean(g.ask_row, g.bid_row);
+    centre -= centre % step;
+    const std::int64_t target = centre + (g.rows / 2) * step;
+    if (column.top_price_key == 0 ||
+        (column.follow_price && std::llabs(target - column.top_price_key) > 2 * step))
+        column.top_price_key = target;
+
+    const LadderRect clip = intersect(in.clip, body);
+    if (pointer_in(in.pointer, clip, body)) {
+        double sum = 0;
+        for (const WheelEvent& e : in.pointer.wheel) {
+            switch (e.unit) {
+                case WheelUnit::Points: sum += e.delta / kLadderRowHeight; break;
+                case WheelUnit::Lines: sum += e.delta * 3.0; break;
+                case WheelUnit::Pages: sum += e.delta * g.rows * 0.5; break;
+            }
+        }
+        if (sum != 0) {
+            column.scroll_remainder += static_cast<float>(sum);
+            const float whole = std::trunc(column.scroll_remainder);
+            if (whole != 0) {
+                column.scroll_remainder -= whole;
+                column.top_price_key += static_cast<std::int64_t>(whole) * step;
+                column.follow_price = false;
+            }
+        }
+    }
+
+    // Price column width, measured on the widest digit so that it does not jitter with the price.
+    std::string widest = format_price_key(column.top_price_key, column.price_decimals, true);
+    for (char& ch : widest)
+        if (ch >= '0' && ch <= '9') ch = '8';
+    column.price_col_width = std::max(column.price_col_width, in.measure(widest, 12.5f) + 10);
+
+    // Geometry.
+    const float width = body.x1 - body.x0;
+    g.price_width = std::min(std::max(column.price_col_width, 48.0f), 0.35f * width);
+    g.volume_width = std::min(std::max(0.2f * width, 40.0f), 72.0f) + column.volume_extra_width;
+    g.ladder_left = body.x1 - (g.price_width + g.volume_width + kOrderCellWidth);
+    g.free_width = std::max(g.ladder_left - body.x0, 0.0f);
+    g.divider_x = body.x0 + column.divider_ratio * g.free_width;
+    g.bottom = body.y0 + g.rows * kLadderRowHeight;
+    const float left = g.ladder_left;
+    const float right = body.x1;
+    const float price_x0 = left + g.volume_width;
+    const float price_x1 = price_x0 + g.price_width;
+
+    // Dividers; their new values take effect on the next frame.
+    frame.inner_divider_hit = {g.divider_x - 4, body.y0, g.divider_x + 4, g.bottom};
+    frame.ladder_divider_hit = {left - 4, body.y0, left + 4, g.bottom};
+    frame.resize_cursor = in.pointer.drag != LadderDrag::None ||
+                          pointer_in(in.pointer, clip, frame.inner_divider_hit) ||
+                          pointer_in(in.pointer, clip, frame.ladder_divider_hit);
+    switch (in.pointer.drag) {
+        case LadderDrag::None: break;
+        case LadderDrag::InnerDivider:
+            if (g.free_width > 1)
+                column.divider_ratio =
+                    std::clamp(column.divider_ratio + in.pointer.drag_dx / g.free_width, 0.0f, 0.9f);
+            break;
+        case LadderDrag::LadderDivider:
+            column.volume_extra_width = std::min(
+                std::max(column.volume_extra_width - in.pointer.drag_dx, 0.0f), std::max(0.5f * width, 0.0f));
+            break;
+    }
+
+    paint.line(g.divider_x, body.y0, g.divider_x, g.bottom, c.grid, 2);
+    frame.order_size_box = {g.divider_x + 4, body.y0,
+                            g.divider_x + 4 + std::min(0.45f * (left - g.divider_x), 72.0f), g.bottom - 4};
+    paint.fill(left, body.y0, right, g.bottom, c.bg2);
+
+    // Own orders by row: buys at or below their price, sells at or above, as the book's sides.
+    std::unordered_map<std::int64_t, RowOrders> row_orders;
+    for (const OrderRow& o : in.orders) {
+        if (o.connection_id != column.connection_id || o.symbol != column.symbol) continue;
+        std::int64_t key = price_key(o.price);
+        if (o.side.size() >= 4 && o.side.starts_with("SELL")) key += step - 1;
+        auto [it, added] = row_orders.try_emplace(floor_to_step(key, step));
+        if (added) it->second.is_buy = o.side.starts_with("BUY");
+        it->second.qty += parse_decimal(o.qty_text).value_or(0.0);
+        it->second.orders.push_back(o);
+    }
+
+    // The position band runs from the entry row to the last price's row.
+    std::optional<std::pair<std::int64_t, std::int64_t>> band;
+    std::int64_t entry_row = 0;
+    if (position && last_price) {
+        const std::int64_t e = price_key(position->entry_price);
+        const std::int64_t l = price_key(*last_price);
+        entry_row = e - e % step;
+        const std::int64_t last_row = l - l % step;
+        band = std::pair{std::min(entry_row, last_row), std::max(entry_row, last_row)};
+    }
+    const std::uint32_t band_colour = pnl >= 0 ? c.profit : c.loss;
+
+    const LadderViewSettings& settings = in.settings;
+    const float bar_room = g.volume_width - 2;
+    for (int k = 0; k < g.rows; ++k) {
+        LadderRow row;
+        row.key = column.top_price_key - k * step;
+        row.y0 = body.y0 + k * kLadderRowHeight;
+        const std::int64_t key = row.key;
+        const float y0 = row.y0;
+        const float yc = y0 + 8.5f;
+        if (key >= g.ask_row) {
+            row.size_sum = range_sum(book.asks, key - step + 1, key);
+        } else if (key <= g.bid_row) {
+            row.size_sum = range_sum(book.bids, key, key + step - 1);
+        }
+        row.display_volume =
+            row.size_sum * (settings.volumes_in_usd ? key_price(key) * contract_size : contract_size);
+        row.notional = static_cast<double>(key) * row.size_sum * contract_size / kUnitsPerPrice;
+        const LadderRect row_widget{left, y0, price_x1, y0 + kLadderRowHeight};
+        row.hovered = pointer_in(in.pointer, clip, row_widget);
+        const bool is_ask_row = key == g.ask_row;
+        const bool is_bid_row = !is_ask_row && key == g.bid_row;
+
+        if (is_ask_row) paint.fill(left, y0, right, y0 + kLadderRowHeight, c.best_ask);
+        if (is_bid_row) paint.fill(left, y0, right, y0 + kLadderRowHeight, c.best_bid);
+        if (band && key >= band->first && key <= band->second)
+            paint.fill(price_x0, y0, price_x1, y0 + kLadderRowHeight,
+                       fade_colour(band_colour, key == entry_row ? 0.9 : 0.4));
+
+        const auto own = row_orders.find(key);
+        std::string volume_text;
+        if (row.display_volume > 0) volume_text = format_volume_short(row.display_volume);
+        if (own != row_orders.end()) {
+            row.has_orders = true;
+            row.orders_buy = own->second.is_buy;
+            row.order_qty = own->second.qty;
+            paint.fill(left, y0, right, y0 + kLadderRowHeight, row.orders_buy ? kOwnBuyRow : kOwnSellRow);
+            if (!volume_text.empty()) paint.text(left + 4, yc, volume_text, kLadderWhite, 12);
+        } else if (!volume_text.empty()) {
+            float bar = 0;
+            std::uint32_t bar_colour = c.volume;
+            if (row.notional >= settings.density_from) {
+                bar = bar_room;
+                bar_colour = c.big_volume;
+            } else if (row.notional >= settings.bar_min_volume) {
+                bar = static_cast<float>(row.notional / settings.density_from) * bar_room;
+            }
+            if (!is_ask_row && !is_bid_row)
+                paint.fill(left + 1, y0 + 1, left + g.volume_width - 1, y0 + 16,
+                           key < g.ask_row ? c.bids : c.asks);
+            if (bar > 0) paint.fill(left + 1, y0 + 1, left + 1 + bar, y0 + 16, bar_colour);
+            std::uint32_t text_colour = c.text;
+            if (row.notional >= settings.density_from) {
+                text_colour = kLadderWhite;
+            } else if (bar >= in.measure(volume_text, 12) + 8) {
+                text_colour = c.bg;
+            }
+            paint.text(left + 4, yc, volume_text, text_colour, 12);
+        }
+
+        std::uint32_t price_colour = (is_ask_row || is_bid_row || row.has_orders) ? kLadderWhite : c.text;
+        if (row.hovered) {
+            paint.fill(left, y0, right, y0 + kLadderRowHeight, kHoverFill);
+            if (!volume_text.empty()) paint.text(left + 4, yc, volume_text, kLadderWhite, 12);
+            price_colour = kHoverPriceText;
+        }
+        paint.text(price_x0 + 5, yc, format_price_key(key, column.price_decimals, true), price_colour, 12.5f);
+
+        if (row.has_orders) {
+            const float box_x0 = price_x1 + 2;
+            paint.fill(box_x0, y0 + 1, right - 19, y0 + 16, row.orders_buy ? kOwnBuyBox : kOwnSellBox);
+            paint.text(box_x0 + 4, yc, format_trimmed_decimal(row.order_qty), kLadderBlack, 12);
+            const LadderRect cancel_cell{right - kCancelCellWidth, y0 + 1, right, y0 + 16};
+            if (pointer_in(in.pointer, clip, cancel_cell)) {
+                paint.fill(right - kCancelCellWidth, y0, right, y0 + kLadderRowHeight, kCancelHover);
+                frame.tooltip = "отменить ордер(а) на этой цене";
+                if (in.pointer.primary_click) {
+                    const auto& orders = own->second.orders;
+                    frame.result.cancel_orders.insert(frame.result.cancel_orders.end(), orders.begin(),
+                                                      orders.end());
+                }
+            }
+            const float cx = right - 9;
+            paint.line(cx - 4.5f, yc - 4.5f, cx + 4.5f, yc + 4.5f, kCancelCross, 2.2f);
+            paint.line(cx + 4.5f, yc - 4.5f, cx - 4.5f, yc + 4.5f, kCancelCross, 2.2f);
+        }
+
+        if (row.hovered) {
+            const std::int64_t reference = key < g.ask_row ? g.bid_row : g.ask_row;
+            const double percent = static_cast<double>(key - reference) /
+                                   static_cast<double>(std::max<std::int64_t>(reference, 1)) * 100.0;
+            std::string label = printf_text("%.2f%%", percent);
+            std::replace(label.begin(), label.end(), '.', ',');
+            const float box_x0 = left - std::max(in.measure(label, 13) + 16, 84.0f);
+            paint.fill(box_x0, y0, left + 2, y0 + kLadderRowHeight, kHoverFill);
+            paint.text(box_x0 + 6, yc, std::move(label), kLadderWhite, 13);
+            if (in.pointer.primary_click) {
+                frame.result.place_order = std::pair{"BUY_OPEN", key_price(key)};
+            } else if (in.pointer.secondary_click) {
+                frame.result.place_order = std::pair{"SELL_OPEN", key_price(key)};
+            }
+        }
+        frame.rows.push_back(std::move(row));
+    }
+
+    paint.line(price_x0, body.y0, price_x0, g.bottom, c.grid, 1);
+    paint.line(price_x1, body.y0, price_x1, g.bottom, c.grid, 1);
+    paint.line(right - 1, body.y0, right - 1, g.bottom, c.grid, 2);
+    paint.line(left + 1.5f, body.y0, left + 1.5f, g.bottom, blend_colour(c.grid, c.text, 0.45), 3);
+
+    if (position) {
+        const LadderRect bar{body.x0, body.y1 - kPositionBarHeight, body.x1, body.y1};
+        frame.position_bar = bar;
+        paint.fill(bar.x0, bar.y0, bar.x1, bar.y1, position->is_long ? c.buys : c.sells);
+        const float third = (bar.x1 - bar.x0) / 3;
+        paint.line(bar.x0 + third, bar.y0, bar.x0 + third, bar.y1, c.bg, 1);
+        paint.line(bar.x0 + 2 * third, bar.y0, bar.x0 + 2 * third, bar.y1, c.bg, 1);
+        const float yc = (bar.y0 + bar.y1) / 2;
+        const std::int64_t entry_key = price_key(position->entry_price);
+        paint.text(bar.x0 + third / 2, yc, format_price_key(entry_key, column.price_decimals, true),
+                   kLadderWhite, 16, TextAnchor::Centre);
+        const double value = last_price.value_or(position->entry_price) * position->size;
+        paint.text(bar.x0 + 1.5f * third, yc,
+                   std::string(position->is_long ? "L " : "S ") + format_volume_short(value) + "$",
+                   kLadderWhite, 16, TextAnchor::Centre);
+        paint.text(bar.x0 + 2.5f * third, yc, std::string(pnl >= 0 ? "+" : "") + printf_text("%.2f$", pnl),
+                   pnl >= 0 ? c.profit : c.loss, 16, TextAnchor::Centre);
+        if (pointer_in(in.pointer, clip, bar)) {
+            frame.tooltip =
+                std::string(position->is_long ? "LONG" : "SHORT") + " " +
+                format_trimmed_decimal(position->size) + " монет, вход " +
+                format_price_key(entry_key, column.price_decimals, false) + ", плечо " + position->leverage +
+                "x, ликвидация " +
+                format_price_key(price_key(position->liquidation_price), column.price_decimals, false) +
+                "\nSpace (мышь над колонкой) — закрыть по рынку";
+        }
+    }
+    return frame;
+}
+
+}  // namespace dudovevo
