@@ -11,6 +11,7 @@
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "ladder/ladder_view_settings.hpp"
 #include "net/proxy_check.hpp"
 #include "net/proxy_map.hpp"
 #include "net/proxy_record.hpp"
@@ -60,6 +61,9 @@ struct DudovevoApp {
 
     Theme theme = default_theme();
     Theme saved_theme = default_theme();
+
+    // How every ladder looks; edited in the settings window, kept in memory only.
+    LadderViewSettings ladder_view;
 
     bool settings_open = false;
     int settings_tab = 0;

@@ -7,6 +7,7 @@
 
 #include "shell/dudovevo_app.hpp"
 #include "shell/theme.hpp"
+#include "shell/ui/ladder_view_section.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/settings_widgets.hpp"
 
@@ -82,6 +83,8 @@ void display_tab(DudovevoApp& app, const FramePalette& palette) {
         separator_line(palette.grid);
         if (ImGui::Button("Тема по умолчанию")) app.theme = default_theme();
     });
+    collapsible_section("Стакан и лента", "ladder_view", palette,
+                        [&] { ladder_view_settings(palette, app.ladder_view); });
 }
 
 }  // namespace dudovevo

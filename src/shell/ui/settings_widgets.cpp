@@ -11,8 +11,8 @@ namespace dudovevo {
 
 std::uint32_t im_colour(Rgba c) { return packed_colour(c); }
 
-void settings_row(std::string_view label, const FramePalette& palette, std::string_view hover,
-                  float label_width) {
+LabelCell settings_label_cell(std::string_view label, const FramePalette& palette, std::string_view hover,
+                              float label_width, bool filled) {
     ImFont* font = ui_font(UiFont::Label);
     const float wrap = label_width - 20.0f;
     const char* begin = label.data();
@@ -27,13 +27,21 @@ void settings_row(std::string_view label, const FramePalette& palette, std::stri
         ImGui::TextUnformatted(hover.data(), hover.data() + hover.size());
         ImGui::EndTooltip();
     }
-    ImGui::GetWindowDrawList()->AddText(font, font->FontSize,
-                                        {cell.x + 10.0f, cell.y + (height - text.y) / 2},
-                                        im_colour(palette.text), begin, end, wrap);
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    if (filled)
+        draw.AddRectFilled(cell, {cell.x + label_width, cell.y + height}, im_colour(palette.bg), 2.0f);
+    draw.AddText(font, font->FontSize, {cell.x + 10.0f, cell.y + (height - text.y) / 2},
+                 im_colour(palette.text), begin, end, wrap);
+    return {cell.x, cell.y, height};
+}
+
+void settings_row(std::string_view label, const FramePalette& palette, std::string_view hover,
+                  float label_width) {
+    const LabelCell cell = settings_label_cell(label, palette, hover, label_width, false);
     ImGui::SameLine(0.0f, 8.0f);
     // Framed widgets after the label sit in the middle of the cell's height.
-    ImGui::SetCursorScreenPos(
-        {ImGui::GetCursorScreenPos().x, cell.y + std::max(0.0f, (height - ImGui::GetFrameHeight()) / 2)});
+    ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x,
+                               cell.top + std::max(0.0f, (cell.height - ImGui::GetFrameHeight()) / 2)});
 }
 
 void hint_text(std::string_view text, const FramePalette& palette) {

@@ -15,6 +15,18 @@ inline constexpr float kSettingsLabelWidth = 400.0f;
 // The colour as ImGui's colour word.
 std::uint32_t im_colour(Rgba c);
 
+// The label cell of a settings row, drawn at the cursor: wrapped, centred vertically, 10 from its
+// left edge, at the label text size in the palette's text colour, at least 30 high, on the palette's
+// bg when `filled`. `hover` (may be empty) shows when the label is hovered. Returns where the cell
+// is; the cursor stays right after the cell's item.
+struct LabelCell {
+    float left = 0.0f;
+    float top = 0.0f;
+    float height = 0.0f;
+};
+LabelCell settings_label_cell(std::string_view label, const FramePalette& palette, std::string_view hover,
+                              float label_width, bool filled);
+
 // Starts one settings row: the label cell (wrapped, centred vertically, 10 from its left edge, at the
 // label text size in the palette's text colour; at least 30 high), then the cursor on the same line,
 // 8 further on, lined up for a framed widget. `hover` (may be empty) shows when the label is hovered.
