@@ -21,6 +21,7 @@
 #include "net/proxy_record.hpp"
 #include "net/proxy_registry.hpp"
 #include "net/vornex_web_client.hpp"
+#include "shell/column_housekeeping.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
 
@@ -65,9 +66,11 @@ constexpr std::array<Mode, 11> kModes = {{
 
 // The window's state lives on this (the main) thread until the window is closed; it goes before the
 // runtime, so its tasks are aborted before the runtime stops.
-int open_window(Runtime& runtime) {
+int open_window(Runtime& runtime, std::span<const std::string> args) {
     DudovevoApp app(runtime);
     load_app_state(app);
+    open_first_columns(app, !args.empty() ? args[0] : std::string(),
+                       args.size() > 1 ? args[1] : std::string());
     if (auto shown = run_app_window(app); !shown) {
         const std::string text = "Error: " + shown.error().text + "\n";
         std::fwrite(text.data(), 1, text.size(), stderr);
@@ -107,7 +110,7 @@ int dudovevo_main(int argc, char** argv) {
             if (args.front() == mode.option) return mode.run(runtime, args);
         }
     }
-    return open_window(runtime);
+    return open_window(runtime, args);
 }
 
 }  // namespace dudovevo

@@ -143,6 +143,16 @@ void stop_column_feed(LadderColumn& column) {
     column.last_price.reset();
 }
 
+void restart_column_feed(LadderColumn& column, Runtime& rt) { restart_feed(column, rt); }
+
+const InstrumentInfo* find_column_instrument(const InstrumentCatalog::List& catalogue,
+                                             const LadderColumn& column) {
+    const auto it = std::find_if(catalogue.begin(), catalogue.end(), [&](const InstrumentInfo& i) {
+        return i.venue_id == column.venue_id && i.symbol == column.symbol;
+    });
+    return it == catalogue.end() ? nullptr : &*it;
+}
+
 void set_column_compression(LadderColumn& column, Runtime& rt, const InstrumentCatalog& catalog,
                             std::uint32_t value) {
     value = std::clamp<std::uint32_t>(value, 1, kMaxCompression);

@@ -72,6 +72,14 @@ void apply_instrument_limits(LadderColumn& column, const InstrumentInfo& instrum
 
 void stop_column_feed(LadderColumn& column);
 
+// A fresh book and a new feed on the same market (none for an empty symbol), as after a proxy change
+// or when the column's connection is switched back on.
+void restart_column_feed(LadderColumn& column, Runtime& rt);
+
+// The column's own instrument in a catalogue snapshot: the first row of its venue with its symbol.
+const InstrumentInfo* find_column_instrument(const InstrumentCatalog::List& catalogue,
+                                             const LadderColumn& column);
+
 // Rows of `value` ticks (clamped to 1..100000) with the steps of the column's own instrument in the
 // catalogue; nothing changes when the catalogue does not have it.
 void set_column_compression(LadderColumn& column, Runtime& rt, const InstrumentCatalog& catalog,

@@ -151,6 +151,10 @@ void delete_connection(DudovevoApp& app, std::uint32_t connection_id) {
     std::erase(app.shabbat_restore_ids, connection_id);
     app.credentials.erase(connection_id);
     delete_stored_keys(connection_id);
+    // Its columns go with it; their feeds end with them.
+    std::erase_if(app.columns,
+                  [connection_id](const LadderColumn& c) { return c.connection_id == connection_id; });
+    app.enabled_seen.erase(connection_id);
     settings_changed(app);
 }
 

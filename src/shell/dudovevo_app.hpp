@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "account/refresh_flag.hpp"
+#include "account/row_lists.hpp"
 #include "core/connections.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "ladder/ladder_column.hpp"
 #include "ladder/ladder_view_settings.hpp"
 #include "net/proxy_check.hpp"
 #include "net/proxy_map.hpp"
 #include "net/proxy_record.hpp"
+#include "shell/column_requests.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/prefs.hpp"
 #include "shell/proxy_edits.hpp"
@@ -64,6 +68,17 @@ struct DudovevoApp {
 
     // How every ladder looks; edited in the settings window, kept in memory only.
     LadderViewSettings ladder_view;
+
+    // The ladder columns, left to right; addressed by index.
+    std::vector<LadderColumn> columns;
+    std::optional<std::size_t> hovered_column;   // the column under the pointer, for the hotkeys
+    ColumnRequests column_requests;              // the top bar's asks, applied after the columns
+    std::map<std::uint32_t, bool> enabled_seen;  // each connection's switch as the last frame left it
+
+    // The trader's resting orders and open positions of every connection, shared with the tasks.
+    std::shared_ptr<OrderList> orders = std::make_shared<OrderList>();
+    std::shared_ptr<PositionList> positions = std::make_shared<PositionList>();
+    std::shared_ptr<RefreshFlag> refresh_requested = std::make_shared<RefreshFlag>(false);
 
     bool settings_open = false;
     int settings_tab = 0;

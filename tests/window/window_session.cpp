@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,7 +53,7 @@ std::array<std::uint8_t, 3> Picture::at(int x, int y) const {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-WindowSession::WindowSession(fs::path folder) : folder_(std::move(folder)) {
+WindowSession::WindowSession(fs::path folder, std::vector<std::string> args) : folder_(std::move(folder)) {
     fs::create_directories(folder_ / "home");
 
     int pipe_fds[2];
@@ -77,6 +78,7 @@ WindowSession::WindowSession(fs::path folder) : folder_(std::move(folder)) {
 
     ChildProcess::Options t;
     t.argv = {DUDOVEVO_BINARY};
+    t.argv.insert(t.argv.end(), args.begin(), args.end());
     t.env = {{"HOME", (folder_ / "home").string()},
              {"XDG_DATA_HOME", (folder_ / "home" / ".local" / "share").string()},
              {"DISPLAY", display_},
@@ -150,11 +152,38 @@ void WindowSession::xdotool(std::vector<std::string> args) {
 // The pointer first rests on the widget for a frame (tabs ignore a press on the frame the pointer
 // arrives), then the button goes down and up in frames of their own: a press and release inside one
 // frame would never be seen as a press.
-void WindowSession::click(int x, int y) {
+void WindowSession::click(int x, int y, int button) {
     xdotool({"mousemove", "--window", window_id_, std::to_string(x), std::to_string(y)});
+    settle();
+    xdotool({"mousedown", std::to_string(button)});
+    settle();
+    xdotool({"mouseup", std::to_string(button)});
+    settle();
+}
+
+void WindowSession::wheel(int x, int y, int notches) {
+    xdotool({"mousemove", "--window", window_id_, std::to_string(x), std::to_string(y)});
+    settle();
+    // X reports wheel notches as presses of buttons 4 (up) and 5 (down).
+    const std::string button = notches > 0 ? "4" : "5";
+    for (int i = 0; i < std::abs(notches); ++i) {
+        xdotool({"click", button});
+        settle();
+    }
+}
+
+void WindowSession::drag(int x0, int y0, int x1, int y1) {
+    xdotool({"mousemove", "--window", window_id_, std::to_string(x0), std::to_string(y0)});
     settle();
     xdotool({"mousedown", "1"});
     settle();
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i) {
+        const int x = x0 + (x1 - x0) * i / kSteps;
+        const int y = y0 + (y1 - y0) * i / kSteps;
+        xdotool({"mousemove", "--window", window_id_, std::to_string(x), std::to_string(y)});
+        settle();
+    }
     xdotool({"mouseup", "1"});
     settle();
 }

@@ -27,7 +27,8 @@ struct Picture {
 class WindowSession {
   public:
     // `folder` is an empty folder of the test; the home folder and the terminal's output go there.
-    explicit WindowSession(std::filesystem::path folder);
+    // `args` follow the program name on the terminal's command line.
+    explicit WindowSession(std::filesystem::path folder, std::vector<std::string> args = {});
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
@@ -43,8 +44,12 @@ class WindowSession {
     // Waits until the terminal has finished two more frames.
     void settle();
 
-    // Pointer moves to (x, y) in window coordinates, then the left button goes down and up.
-    void click(int x, int y);
+    // Pointer moves to (x, y) in window coordinates, then the button (1 left, 3 right) goes down and up.
+    void click(int x, int y, int button = 1);
+    // Wheel notches over (x, y): positive up, negative down; one frame each.
+    void wheel(int x, int y, int notches);
+    // Left button down at (x0, y0), moved to (x1, y1) over a few frames, released there.
+    void drag(int x0, int y0, int x1, int y1);
     // Types ASCII text into whatever has the keyboard focus.
     void type(const std::string& text);
     // Presses and releases one key or chord, by X names ("Return", "ctrl+a"). The key stays down for two

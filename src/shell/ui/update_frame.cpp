@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "shell/column_housekeeping.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/frame_palette.hpp"
 #include "shell/shabbat.hpp"
 #include "shell/ui/bottom_bar.hpp"
+#include "shell/ui/columns_area.hpp"
 #include "shell/ui/halloween_decorations.hpp"
 #include "shell/ui/log_window.hpp"
 #include "shell/ui/settings_tabs.hpp"
@@ -33,12 +35,21 @@ void update_frame(DudovevoApp& app) {
     apply_palette_to_style(palette);
     const std::vector<std::string> log_lines = app.log->lines();
     const std::string last_log_line = log_lines.empty() ? std::string() : log_lines.back();
+    const auto catalogue = app.instruments->snapshot();
+    const std::vector<OrderRow> orders = app.orders->copy();
+    const std::vector<PositionRow> positions = app.positions->copy();
 
     if (!app.top_panel_hidden) top_bar(app, palette);
     bottom_bar(app, palette, now, last_log_line);
     side_panel(app, palette);
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
+    // After the windows, which may delete a connection and its columns: the results must match the
+    // columns they are applied to. The area never rises above the floating windows.
+    std::vector<ColumnUiResult> results;
+    columns_area(app, palette, *catalogue, orders, positions, results);
+    apply_column_results(app, results);
+    column_housekeeping(app);
 
     // Preferences change only in the windows above; saving here writes them in the frame they changed.
     save_prefs_if_changed(app);

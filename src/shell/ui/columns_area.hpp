@@ -1,0 +1,22 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "account/order_row.hpp"
+#include "account/position_row.hpp"
+#include "ladder/column_ui_result.hpp"
+#include "venues/instrument_catalog.hpp"
+
+namespace dudovevo {
+
+struct DudovevoApp;
+struct FramePalette;
+
+// The central panel: every column's header and ladder side by side, the dividers between them and
+// the column under the pointer. Appends one result per column, in column order.
+void columns_area(DudovevoApp& app, const FramePalette& palette, const InstrumentCatalog::List& catalogue,
+                  std::span<const OrderRow> orders, std::span<const PositionRow> positions,
+                  std::vector<ColumnUiResult>& results);
+
+}  // namespace dudovevo
