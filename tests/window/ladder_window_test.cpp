@@ -15,11 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/endpoints.hpp"
 #include "core/file_io.hpp"
 #include "shell/theme.hpp"
-#include "support/fake_http_server.hpp"
-#include "support/streaming_ws_server.hpp"
+#include "window/fake_binance_venue.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -33,69 +31,6 @@ fs::path make_test_folder() {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     return fs::path(pattern);
 }
-
-std::string price_text(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
-
-// A Binance USD-M venue on this machine: a book of 0.1 steps around 100.0 / 100.1, and per released
-// frame one step up: the bid takes the old best ask's price, so the market climbs a row each time.
-class FakeBinance {
-  public:
-    static constexpr int kFirstBid = 1000;  // tenths
-    static constexpr int kLevels = 60;
-
-    FakeBinance()
-        : ws_(
-              [](std::string_view target) -> FrameSource {
-                  if (target.find("@depth") != std::string_view::npos) return depth_frame;
-                  if (target.find("@aggTrade") != std::string_view::npos) return trade_frame;
-                  return {};
-              },
-              true) {
-        http_.set_handler([](const RecordedRequest& r) {
-            if (r.target.starts_with("/fapi/v1/depth")) return FakeResponse{.body = snapshot()};
-            return FakeResponse{.status = 404, .body = "{}"};
-        });
-    }
-
-    // endpoints.json for the terminal's data folder.
-    std::string endpoints_json() const {
-        return std::string(R"({")") + std::string(endpoint_row(Endpoint::BinanceUsdmRest).base) +
-               R"(":"http://127.0.0.1:)" + std::to_string(http_.port()) + R"(",")" +
-               std::string(endpoint_row(Endpoint::BinanceUsdmStream).base) + R"(":"ws://127.0.0.1:)" +
-               std::to_string(ws_.port()) + R"("})";
-    }
-
-    void release(std::size_t frames) { ws_.release(frames); }
-
-  private:
-    static std::string snapshot() {
-        std::string bids, asks;
-        for (int i = 0; i < kLevels; ++i) {
-            bids += std::string(i ? "," : "") + "[\"" + price_text(kFirstBid - i) + "\",\"" +
-                    std::to_string(1 + i % 7) + "\"]";
-            asks += std::string(i ? "," : "") + "[\"" + price_text(kFirstBid + 1 + i) + "\",\"" +
-                    std::to_string(1 + i % 5) + "\"]";
-        }
-        return R"({"lastUpdateId":7,"bids":[)" + bids + R"(],"asks":[)" + asks + "]}";
-    }
-
-    static std::optional<std::string> depth_frame(std::size_t k) {
-        const int bid = kFirstBid + 1 + static_cast<int>(k);
-        const std::string u = std::to_string(9 + 2 * k);
-        return R"({"data":{"e":"depthUpdate","U":)" + std::to_string(8 + 2 * k) + R"(,"u":)" + u +
-               R"(,"pu":)" + std::to_string(7 + 2 * k) + R"(,"b":[[")" + price_text(bid) +
-               R"(","4"]],"a":[[")" + price_text(bid) + R"(","0"]]}})";
-    }
-
-    static std::optional<std::string> trade_frame(std::size_t k) {
-        const int price = kFirstBid + 1 + static_cast<int>(k);
-        return R"({"data":{"e":"aggTrade","E":1,"T":1,"p":")" + price_text(price) + R"(","q":"0.5","m":)" +
-               (k % 2 ? "true" : "false") + "}}";
-    }
-
-    FakeHttpServer http_;
-    StreamingWsServer ws_;
-};
 
 class LadderWindowTest : public ::testing::Test {
   protected:
@@ -129,7 +64,7 @@ class LadderWindowTest : public ::testing::Test {
                       fs::copy_options::overwrite_existing, ec);
     }
 
-    FakeBinance venue_;
+    FakeBinanceVenue venue_;
     fs::path folder_;
     std::unique_ptr<WindowSession> session_;
 };
@@ -209,7 +144,7 @@ TEST_F(LadderWindowTest, ALiveLadderCentresScrollsFollowsAndTakesClicks) {
 
     // A left click four rows above the best bid buys there, a right click sells; the window only
     // says what it would send yet.
-    const std::string row_price = price_text(FakeBinance::kFirstBid + 10 + 4);
+    const std::string row_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid + 10 + 4);
     s.click(kPriceCellX, scrolled - 5 * kRow - 4 * kRow + kRow / 2);
     s.click(kPriceCellX, scrolled - 5 * kRow - 4 * kRow + kRow / 2, 3);
     const fs::path log = session_->data_folder() / "dudovevo.log";
@@ -220,8 +155,8 @@ TEST_F(LadderWindowTest, ALiveLadderCentresScrollsFollowsAndTakesClicks) {
         if (text.find("SELL_OPEN") != std::string::npos) break;
         s.settle();
     }
-    EXPECT_NE(text.find("BTCUSDT: BUY_OPEN " + row_price + " x 1"), std::string::npos) << text;
-    EXPECT_NE(text.find("BTCUSDT: SELL_OPEN " + row_price + " x 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("BTCUSDT: BUY_OPEN " + row_price + " x 0.001"), std::string::npos) << text;
+    EXPECT_NE(text.find("BTCUSDT: SELL_OPEN " + row_price + " x 0.001"), std::string::npos) << text;
     EXPECT_LT(text.find("BUY_OPEN"), text.find("SELL_OPEN"));
 }
 

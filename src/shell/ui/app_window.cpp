@@ -16,7 +16,9 @@
 #include <optional>
 #include <string>
 
+#include "core/file_io.hpp"
 #include "shell/dudovevo_app.hpp"
+#include "shell/ui/columns_area.hpp"
 #include "shell/ui/embedded_assets.hpp"
 #include "shell/ui/screenshot.hpp"
 #include "shell/ui/ui_fonts.hpp"
@@ -66,7 +68,8 @@ void set_window_icon(GLFWwindow* window) {
 }
 
 // Whole-window tests set DUDOVEVO_SCREENSHOT to a file and send SIGUSR1 when they want a picture of what
-// the window shows; nothing of this is set up otherwise.
+// the window shows, with the columns' state in "<file>.columns.json"; nothing of this is set up
+// otherwise.
 std::atomic<bool> screenshot_wanted{false};
 
 void on_screenshot_signal(int) { screenshot_wanted.store(true); }
@@ -139,6 +142,11 @@ Result<void> run_app_window(DudovevoApp& app) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (screenshot && screenshot_wanted.exchange(false)) {
+            // The state first: a test takes the picture's arrival as the sign that both are there.
+            const std::string state = columns_state_json(app, ImGui::GetIO().DisplaySize.x);
+            if (auto written = write_file_atomic(screenshot->string() + ".columns.json", state); !written) {
+                std::fprintf(stderr, "screenshot: %s\n", written.error().text.c_str());
+            }
             if (auto saved = save_framebuffer_png(*screenshot, width, height); !saved) {
                 std::fprintf(stderr, "screenshot: %s\n", saved.error().text.c_str());
             }

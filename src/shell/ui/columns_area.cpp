@@ -3,9 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
 #include <mutex>
 #include <optional>
 
+#include "core/json.hpp"
 #include "ladder/columns_layout.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/dudovevo_app.hpp"
@@ -138,6 +141,23 @@ void columns_area(DudovevoApp& app, const FramePalette& palette, const Instrumen
     }
     if (app.columns.size() >= 2) column_dividers(app, edges, min.y, max.y);
     ImGui::End();
+}
+
+std::string columns_state_json(const DudovevoApp& app, float window_width) {
+    const std::vector<float> edges = column_edges(app.columns, kSidePanelWidth, window_width);
+    boost::json::array out;
+    for (std::size_t i = 0; i < app.columns.size(); ++i) {
+        const LadderColumn& c = app.columns[i];
+        boost::json::object o;
+        o["connection"] = c.connection_id;
+        o["symbol"] = c.symbol;
+        o["compression"] = c.compression;
+        o["row_step_key"] = c.row_step_key;
+        o["left"] = edges[i];
+        o["right"] = edges[i + 1];
+        out.push_back(std::move(o));
+    }
+    return write_json_sorted(out);
 }
 
 }  // namespace dudovevo

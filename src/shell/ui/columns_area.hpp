@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "account/order_row.hpp"
@@ -18,5 +19,9 @@ struct FramePalette;
 void columns_area(DudovevoApp& app, const FramePalette& palette, const InstrumentCatalog::List& catalogue,
                   std::span<const OrderRow> orders, std::span<const PositionRow> positions,
                   std::vector<ColumnUiResult>& results);
+
+// The columns as the window test reads them beside a screenshot: per column its connection, symbol,
+// compression, row step and left and right edge in the window (compact JSON, an array).
+std::string columns_state_json(const DudovevoApp& app, float window_width);
 
 }  // namespace dudovevo

@@ -1,0 +1,111 @@
+#include "window/fake_binance_venue.hpp"
+
+#include <optional>
+#include <string_view>
+
+#include "core/endpoints.hpp"
+
+namespace dudovevo {
+namespace {
+
+struct Market {
+    std::string_view symbol;  // as the venue lists it
+    std::string_view stream;  // its stream name
+    int first_bid;            // in steps
+    int decimals;
+};
+
+constexpr Market kMarkets[] = {
+    {"BTCUSDT", "btcusdt", FakeBinanceVenue::kBtcFirstBid, 1},
+    {"ETHUSDT", "ethusdt", 2000, 2},
+};
+
+std::string price_text(int steps, int decimals) {
+    std::string digits = std::to_string(steps);
+    if (digits.size() <= static_cast<std::size_t>(decimals))
+        digits.insert(0, decimals + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    return digits;
+}
+
+const Market* market_in(std::string_view text) {
+    for (const Market& m : kMarkets) {
+        if (text.find(m.symbol) != std::string_view::npos || text.find(m.stream) != std::string_view::npos)
+            return &m;
+    }
+    return nullptr;
+}
+
+std::string snapshot(const Market& m) {
+    std::string bids, asks;
+    for (int i = 0; i < FakeBinanceVenue::kLevels; ++i) {
+        bids += std::string(i ? "," : "") + "[\"" + price_text(m.first_bid - i, m.decimals) + "\",\"" +
+                std::to_string(1 + i % 7) + "\"]";
+        asks += std::string(i ? "," : "") + "[\"" + price_text(m.first_bid + 1 + i, m.decimals) + "\",\"" +
+                std::to_string(1 + i % 5) + "\"]";
+    }
+    return R"({"lastUpdateId":7,"bids":[)" + bids + R"(],"asks":[)" + asks + "]}";
+}
+
+std::string exchange_info() {
+    std::string symbols;
+    for (const Market& m : kMarkets) {
+        if (!symbols.empty()) symbols += ",";
+        symbols += R"({"symbol":")" + std::string(m.symbol) + R"(","baseAsset":")" +
+                   std::string(m.symbol.substr(0, 3)) +
+                   R"(","quoteAsset":"USDT","contractType":"PERPETUAL","status":"TRADING","filters":[)"
+                   R"({"filterType":"PRICE_FILTER","tickSize":")" +
+                   price_text(1, m.decimals) +
+                   R"("},{"filterType":"LOT_SIZE","stepSize":"0.001","minQty":"0.001"}]})";
+    }
+    return R"({"symbols":[)" + symbols + "]}";
+}
+
+FrameSource depth_frames(const Market& m) {
+    return [m](std::size_t k) -> std::optional<std::string> {
+        const std::string price = price_text(m.first_bid + 1 + static_cast<int>(k), m.decimals);
+        return R"({"data":{"e":"depthUpdate","U":)" + std::to_string(8 + 2 * k) + R"(,"u":)" +
+               std::to_string(9 + 2 * k) + R"(,"pu":)" + std::to_string(7 + 2 * k) + R"(,"b":[[")" + price +
+               R"(","4"]],"a":[[")" + price + R"(","0"]]}})";
+    };
+}
+
+FrameSource trade_frames(const Market& m) {
+    return [m](std::size_t k) -> std::optional<std::string> {
+        const std::string price = price_text(m.first_bid + 1 + static_cast<int>(k), m.decimals);
+        return R"({"data":{"e":"aggTrade","E":1,"T":1,"p":")" + price + R"(","q":"0.5","m":)" +
+               (k % 2 ? "true" : "false") + "}}";
+    };
+}
+
+}  // namespace
+
+FakeBinanceVenue::FakeBinanceVenue()
+    : ws_(
+          [](std::string_view target) -> FrameSource {
+              const Market* m = market_in(target);
+              if (m == nullptr) return {};
+              if (target.find("@depth") != std::string_view::npos) return depth_frames(*m);
+              if (target.find("@aggTrade") != std::string_view::npos) return trade_frames(*m);
+              return {};
+          },
+          true) {
+    http_.set_handler([](const RecordedRequest& r) {
+        if (r.target.starts_with("/fapi/v1/exchangeInfo")) return FakeResponse{.body = exchange_info()};
+        if (r.target.starts_with("/fapi/v1/depth")) {
+            if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
+        }
+        return FakeResponse{.status = 404, .body = "{}"};
+    });
+}
+
+std::string FakeBinanceVenue::endpoints_json() const {
+    return std::string(R"({")") + std::string(endpoint_row(Endpoint::BinanceUsdmRest).base) +
+           R"(":"http://127.0.0.1:)" + std::to_string(http_.port()) + R"(",")" +
+           std::string(endpoint_row(Endpoint::BinanceUsdmStream).base) + R"(":"ws://127.0.0.1:)" +
+           std::to_string(ws_.port()) + R"("})";
+}
+
+std::string FakeBinanceVenue::btc_price(int steps) { return price_text(steps, 1); }
+
+}  // namespace dudovevo

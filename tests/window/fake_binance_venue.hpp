@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "support/fake_http_server.hpp"
+#include "support/streaming_ws_server.hpp"
+
+namespace dudovevo {
+
+// A Binance USD-M venue on this machine with two markets: BTCUSDT in steps of 0.1 around
+// 100.0 / 100.1 and ETHUSDT in steps of 0.01 around 20.00 / 20.01. Every released frame moves a
+// market one step up: the bid takes the old best ask's price, so the ladder climbs a row each time.
+class FakeBinanceVenue {
+  public:
+    static constexpr int kBtcFirstBid = 1000;  // in steps of 0.1
+    static constexpr int kLevels = 60;
+
+    FakeBinanceVenue();
+
+    // endpoints.json for the terminal's data folder.
+    std::string endpoints_json() const;
+
+    // Lets every stream send its frames below `frames`.
+    void release(std::size_t frames) { ws_.release(frames); }
+
+    // A BTCUSDT price in steps of 0.1 as the venue writes it.
+    static std::string btc_price(int steps);
+
+  private:
+    FakeHttpServer http_;
+    StreamingWsServer ws_;
+};
+
+}  // namespace dudovevo
