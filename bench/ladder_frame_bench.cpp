@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,15 +9,16 @@
 #include "account/order_row.hpp"
 #include "account/position_row.hpp"
 #include "core/runtime.hpp"
+#include "ladder/frame_book.hpp"
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_model.hpp"
 #include "market/book_state.hpp"
 #include "market/book_updates.hpp"
 #include "venues/instrument_catalog.hpp"
 
-// The model step of a ladder column as a frame runs it: the copy of a full book under its mutex, then
-// ladder_frame over 40 rows. The frame budget is shared by every open column, so 8 at once is the case
-// that matters.
+// The model step of a ladder column as a frame runs it: the frame's copy of a full book under its mutex,
+// then ladder_frame over 40 rows with the tape and a cluster pane in view. The frame budget is shared by
+// every open column, so 8 at once is the case that matters.
 
 namespace dudovevo {
 namespace {
@@ -29,7 +29,8 @@ constexpr int kSideLevels = 1000;
 constexpr std::uint32_t kConnection = 7;
 constexpr std::int64_t kStartMs = 1'699'999'980'000;
 constexpr float kBodyHeight = 40 * kLadderRowHeight + 8;  // 40 whole rows
-constexpr float kBodyWidth = 420;
+constexpr float kBodyWidth = 400;
+constexpr std::int64_t kTradeSpacingMs = 1350;  // a full trade ring over three hours
 
 // splitmix64: cheap and repeatable.
 struct Rng {
@@ -42,8 +43,8 @@ struct Rng {
     }
 };
 
-// 1000 levels a side one tick apart around the mid, and a full trade ring around it (which also fills
-// the clusters).
+// 1000 levels a side one tick apart around the mid, and a full trade ring over three hours at 401 prices
+// around it, which also fills three hours of cluster minutes.
 void fill_book(BookState& book, std::uint64_t seed) {
     Rng rng{seed};
     std::vector<BookLevel> bids;
@@ -56,11 +57,14 @@ void fill_book(BookState& book, std::uint64_t seed) {
     }
     book.bids.assign_sorted(std::move(bids));
     book.asks.assign_sorted(std::move(asks));
-    const std::size_t trades = TradeRing::capacity + TradeRing::capacity / 4;
-    for (std::size_t i = 0; i < trades; ++i) {
-        const double price = kMid + kTick * (static_cast<double>(rng.next() % 61) - 30);
+    for (std::size_t i = 0; i < TradeRing::capacity; ++i) {
+        // Most trades near the mid, within the rows shown; every fourth anywhere in 200 ticks around.
+        const bool wide = rng.next() % 4 == 0;
+        const double price = kMid + kTick * (wide ? static_cast<double>(rng.next() % 401) - 200
+                                                  : static_cast<double>(rng.next() % 41) - 20);
         const double size = 0.001 * static_cast<double>(1 + rng.next() % 5000);
-        record_trade(book, kStartMs + static_cast<std::int64_t>(i) * 100, price, size, (rng.next() & 1) != 0);
+        record_trade(book, kStartMs + static_cast<std::int64_t>(i) * kTradeSpacingMs, price, size,
+                     (rng.next() & 1) != 0);
     }
     book.mark_price = kMid;
     book.latency_ms = 12;
@@ -122,6 +126,9 @@ LadderColours colours() {
     c.profit = ladder_rgba(40, 200, 90);
     c.loss = ladder_rgba(230, 60, 60);
     c.grid = ladder_rgba(50, 50, 56);
+    c.header = ladder_rgba(36, 36, 44);
+    c.cluster_buy = ladder_rgba(30, 90, 60);
+    c.cluster_sell = ladder_rgba(110, 40, 40);
     return c;
 }
 
@@ -165,10 +172,7 @@ class Ladders {
         std::size_t painted = 0;
         float x0 = 0;
         for (BenchColumn& c : columns_) {
-            {
-                std::lock_guard lock(c.column.book->mutex);
-                c.frame_book = c.column.book->state;
-            }
+            copy_book_for_frame(*c.column.book, kBodyWidth, settings_, c.frame_book);
             LadderFrameInput in;
             in.body = {x0, 40, x0 + kBodyWidth, 40 + kBodyHeight};
             in.clip = in.body;
@@ -177,7 +181,9 @@ class Ladders {
             in.book = &c.frame_book;
             in.orders = orders_;
             in.positions = positions_;
+            in.settings = settings_;
             in.colours = colours_;
+            in.utc_offset_hours = 3;
             in.pointer.x = x0 + kBodyWidth * 0.3f;  // hovering a row near the middle
             in.pointer.y = 40 + kBodyHeight * 0.45f;
             in.measure = fixed_width_measure;
@@ -194,6 +200,8 @@ class Ladders {
         std::size_t rows = 0;
         std::size_t order_rows = 0;
         bool pnl = false;
+        std::size_t marks = 0;
+        std::size_t cluster_bars = 0;  // with the delta band
     };
 
     Shown shown() {
@@ -206,11 +214,20 @@ class Ladders {
         in.book = &c.frame_book;
         in.orders = orders_;
         in.positions = positions_;
+        in.settings = settings_;
         in.colours = colours_;
+        in.utc_offset_hours = 3;
         in.measure = fixed_width_measure;
         const LadderFrame out = ladder_frame(c.column, in);
         Shown s{out.rows.size(), 0, out.pnl.has_value()};
         for (const LadderRow& r : out.rows) s.order_rows += r.has_orders ? 1 : 0;
+        for (const PaintCommand& p : out.paint) {
+            s.marks += p.kind == PaintKind::FillCircle || p.kind == PaintKind::FillConvex ? 1 : 0;
+            s.cluster_bars += p.kind == PaintKind::FillRect &&
+                                      (p.colour == colours_.cluster_buy || p.colour == colours_.cluster_sell)
+                                  ? 1
+                                  : 0;
+        }
         return s;
     }
 
@@ -219,6 +236,7 @@ class Ladders {
     InstrumentInfo info_;
     std::vector<OrderRow> orders_;
     std::vector<PositionRow> positions_;
+    LadderViewSettings settings_;
     LadderColours colours_ = colours();
     std::vector<BenchColumn> columns_;
 };
@@ -231,10 +249,14 @@ void BM_LadderFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const auto shown = ladders.shown();
-    if (shown.rows != 40 || shown.order_rows != 4 || !shown.pnl) {
-        state.SkipWithError("the frame did not show 40 rows, 4 rows of own orders and the position");
+    if (shown.rows != 40 || shown.order_rows != 4 || !shown.pnl || shown.marks < 2 ||
+        shown.cluster_bars < 20) {
+        state.SkipWithError(
+            "the frame did not show 40 rows, 4 rows of own orders, the position, the tape and the clusters");
     }
-    state.SetLabel(std::to_string(shown.rows) + " rows, " + std::to_string(painted) + " paint commands");
+    state.SetLabel(std::to_string(shown.rows) + " rows, " + std::to_string(shown.marks) + " marks, " +
+                   std::to_string(shown.cluster_bars) + " cluster fills, " + std::to_string(painted) +
+                   " paint commands");
 }
 BENCHMARK(BM_LadderFrame)->ArgName("columns")->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 

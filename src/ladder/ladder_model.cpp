@@ -7,6 +7,7 @@
 
 #include "core/decimal_format.hpp"
 #include "ladder/ladder_format.hpp"
+#include "ladder/tape_clusters.hpp"
 
 namespace dudovevo {
 
@@ -66,21 +67,6 @@ std::string printf_text(const char* format, double x) {
     return buf;
 }
 
-struct Painter {
-    std::vector<PaintCommand>& out;
-
-    void fill(float x0, float y0, float x1, float y1, std::uint32_t colour) {
-        out.push_back({PaintKind::FillRect, x0, y0, x1, y1, colour, 1, 0, TextAnchor::LeftCentre, {}});
-    }
-    void line(float x0, float y0, float x1, float y1, std::uint32_t colour, float thickness) {
-        out.push_back({PaintKind::Line, x0, y0, x1, y1, colour, thickness, 0, TextAnchor::LeftCentre, {}});
-    }
-    void text(float x, float y, std::string s, std::uint32_t colour, float size,
-              TextAnchor anchor = TextAnchor::LeftCentre) {
-        out.push_back({PaintKind::Text, x, y, x, y, colour, 1, size, anchor, std::move(s)});
-    }
-};
-
 LadderRect intersect(const LadderRect& a, const LadderRect& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
@@ -106,7 +92,7 @@ std::uint32_t blend_colour(std::uint32_t a, std::uint32_t b, double f) {
 
 LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
     LadderFrame frame;
-    Painter paint{frame.paint};
+    PaintList paint{frame.paint};
     const LadderRect& body = in.body;
     const LadderColours& c = in.colours;
     auto show_empty = [&](std::string message) {
@@ -217,6 +203,14 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
                 std::max(column.volume_extra_width - in.pointer.drag_dx, 0.0f), std::max(0.5f * width, 0.0f));
             break;
     }
+
+    const PaneLayout panes{body, column.top_price_key, step, g.rows, g.bottom, g.divider_x, left};
+    const std::vector<TapeMark> marks =
+        tape_marks(book.trades, panes, column.tick, contract_size, in.settings.circle_gap_px);
+    paint_tape(panes, marks, c, paint);
+    const std::vector<ClusterColumn> clusters =
+        cluster_columns(book.clusters, panes, in.settings, contract_size);
+    paint_clusters(panes, clusters, c, in.utc_offset_hours, paint);
 
     paint.line(g.divider_x, body.y0, g.divider_x, g.bottom, c.grid, 2);
     frame.order_size_box = {g.divider_x + 4, body.y0,

@@ -47,6 +47,9 @@ struct LadderColours {
     std::uint32_t profit = 0;
     std::uint32_t loss = 0;
     std::uint32_t grid = 0;
+    std::uint32_t header = 0;
+    std::uint32_t cluster_buy = 0;
+    std::uint32_t cluster_sell = 0;
 };
 
 inline constexpr std::uint32_t kLadderWhite = ladder_rgba(255, 255, 255);
@@ -101,19 +104,77 @@ struct LadderFrameInput {
     LadderColours colours;
     LadderPointer pointer;
     TextMeasure measure;
+    std::int64_t utc_offset_hours = 0;  // for the cluster columns' time labels
 };
 
-enum class PaintKind { FillRect, Line, Text };
+// FillCircle and FillConvex are anti-aliased; PushClip narrows the clip rectangle to (x0, y0)-(x1, y1)
+// within the current one until the matching PopClip.
+enum class PaintKind { FillRect, Line, Text, FillCircle, FillConvex, PushClip, PopClip };
 enum class TextAnchor { LeftCentre, Centre };
+
+struct LadderPoint {
+    float x = 0, y = 0;
+
+    bool operator==(const LadderPoint&) const = default;
+};
 
 struct PaintCommand {
     PaintKind kind = PaintKind::FillRect;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // a rectangle, a line's ends, or a text's anchor in (x0, y0)
+    // A rectangle, a line's ends, a clip rectangle, or a text's anchor or a circle's centre in (x0, y0).
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::uint32_t colour = 0;
     float thickness = 1;  // lines
     float font_size = 0;  // texts
     TextAnchor anchor = TextAnchor::LeftCentre;
-    std::string text;  // a text with '\n' is laid out as lines, each centred
+    std::string text;                 // a text with '\n' is laid out as lines, each centred
+    float radius = 0;                 // circles
+    std::vector<LadderPoint> points;  // a convex outline, clockwise on screen
+
+    bool operator==(const PaintCommand&) const = default;
+};
+
+// Appends commands in paint order; the parts of a ladder frame share it.
+struct PaintList {
+    std::vector<PaintCommand>& out;
+
+    void fill(float x0, float y0, float x1, float y1, std::uint32_t colour) {
+        PaintCommand& c = add(PaintKind::FillRect, colour);
+        c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+    }
+    void line(float x0, float y0, float x1, float y1, std::uint32_t colour, float thickness) {
+        PaintCommand& c = add(PaintKind::Line, colour);
+        c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+        c.thickness = thickness;
+    }
+    void text(float x, float y, std::string s, std::uint32_t colour, float size,
+              TextAnchor anchor = TextAnchor::LeftCentre) {
+        PaintCommand& c = add(PaintKind::Text, colour);
+        c.x0 = c.x1 = x, c.y0 = c.y1 = y;
+        c.font_size = size;
+        c.anchor = anchor;
+        c.text = std::move(s);
+    }
+    void circle(float x, float y, float radius, std::uint32_t colour) {
+        PaintCommand& c = add(PaintKind::FillCircle, colour);
+        c.x0 = c.x1 = x, c.y0 = c.y1 = y;
+        c.radius = radius;
+    }
+    void convex(std::vector<LadderPoint> points, std::uint32_t colour) {
+        add(PaintKind::FillConvex, colour).points = std::move(points);
+    }
+    void push_clip(const LadderRect& r) {
+        PaintCommand& c = add(PaintKind::PushClip, 0);
+        c.x0 = r.x0, c.y0 = r.y0, c.x1 = r.x1, c.y1 = r.y1;
+    }
+    void pop_clip() { add(PaintKind::PopClip, 0); }
+
+  private:
+    PaintCommand& add(PaintKind kind, std::uint32_t colour) {
+        PaintCommand& c = out.emplace_back();
+        c.kind = kind;
+        c.colour = colour;
+        return c;
+    }
 };
 
 struct LadderRow {

@@ -148,6 +148,20 @@ ClusterMap& ClusterMap::operator=(ClusterMap&& other) noexcept {
     return *this;
 }
 
+void ClusterMap::assign_since(const ClusterMap& other, std::int64_t since_ms) {
+    if (this == &other) {
+        prune_before(since_ms);
+        return;
+    }
+    const std::size_t first = other.minute_index(since_ms);
+    const std::size_t skipped = other.cell_begin(first);
+    minutes_.assign(other.minutes_.begin() + static_cast<std::ptrdiff_t>(first), other.minutes_.end());
+    for (auto& m : minutes_) m.first -= skipped;
+    cells_.assign(other.cells_.begin() + static_cast<std::ptrdiff_t>(other.head_ + skipped),
+                  other.cells_.end());
+    head_ = 0;
+}
+
 void ClusterMap::clear() {
     minutes_.clear();
     cells_.clear();

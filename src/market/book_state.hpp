@@ -160,6 +160,9 @@ class ClusterMap {
     bool empty() const { return minutes_.empty(); }
     std::optional<ClusterMinute> find(std::int64_t minute_ms) const;
 
+    // Becomes a copy of the minutes of `other` from `since_ms` on, reusing this map's buffers.
+    void assign_since(const ClusterMap& other, std::int64_t since_ms);
+
     void add(std::int64_t minute_ms, std::int64_t key, double size, bool is_buy);
     // Drops every minute that starts before `cutoff_ms`.
     void prune_before(std::int64_t cutoff_ms);

@@ -30,6 +30,9 @@ LadderColours test_colours() {
     c.profit = ladder_rgba(0, 200, 0);
     c.loss = ladder_rgba(200, 0, 0);
     c.grid = ladder_rgba(13, 0, 0);
+    c.header = ladder_rgba(14, 0, 0);
+    c.cluster_buy = ladder_rgba(15, 0, 0);
+    c.cluster_sell = ladder_rgba(16, 0, 0);
     return c;
 }
 
@@ -607,6 +610,81 @@ TEST(LadderModel, PriceColumnWidthOnlyGrows) {
     fx.book.asks.set(price_key(6), 1);
     fx.run();
     EXPECT_FLOAT_EQ(fx.column.price_col_width, 6 * 11 + 10);
+}
+
+std::vector<std::size_t> indices_of(const LadderFrame& f, PaintKind kind) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < f.paint.size(); ++i)
+        if (f.paint[i].kind == kind) out.push_back(i);
+    return out;
+}
+
+TEST(LadderModel, TapeThenClustersEachInItsPaneBeforeTheLadder) {
+    Fixture fx(100'000'000, 400);  // rows of 1.0
+    fx.book.bids.set(price_key(100), 1);
+    fx.book.asks.set(price_key(101), 1);
+    fx.book.trades.push_back({0, 100.0, 2, 1});
+    fx.book.trades.push_back({1, 101.0, 1, 1});
+    fx.book.clusters.add(0, price_key(100), 2, true);
+    fx.in.utc_offset_hours = 3;
+    const LadderFrame f = fx.run();
+    const LadderGeometry& g = f.geometry;
+    const auto pushes = indices_of(f, PaintKind::PushClip);
+    const auto pops = indices_of(f, PaintKind::PopClip);
+    ASSERT_EQ(pushes.size(), 2u);
+    ASSERT_EQ(pops.size(), 2u);
+    EXPECT_EQ(pushes[0], 0u);
+    EXPECT_LT(pops[0], pushes[1]);
+    const PaintCommand& tape = f.paint[pushes[0]];
+    EXPECT_FLOAT_EQ(tape.x0, g.divider_x);
+    EXPECT_FLOAT_EQ(tape.x1, g.ladder_left);
+    EXPECT_FLOAT_EQ(tape.y0, 0);
+    EXPECT_FLOAT_EQ(tape.y1, g.bottom);
+    const PaintCommand& clusters = f.paint[pushes[1]];
+    EXPECT_FLOAT_EQ(clusters.x0, 0);
+    EXPECT_FLOAT_EQ(clusters.x1, g.divider_x);
+    EXPECT_FLOAT_EQ(clusters.y1, g.bottom);
+
+    // The second buy is one row (a full tick) up: stretched back to the first.
+    const auto circles = indices_of(f, PaintKind::FillCircle);
+    const auto outlines = indices_of(f, PaintKind::FillConvex);
+    ASSERT_EQ(circles.size(), 1u);
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_LT(circles[0], outlines[0]);
+    EXPECT_LT(outlines[0], pops[0]);
+    EXPECT_EQ(f.paint[circles[0]].colour, fx.in.colours.buys);
+
+    // One cluster column: the pane is 0.45 of 228 px wide.
+    std::vector<std::string> cluster_texts;
+    for (std::size_t i = pushes[1]; i < pops[1]; ++i)
+        if (f.paint[i].kind == PaintKind::Text) cluster_texts.push_back(f.paint[i].text);
+    EXPECT_EQ(cluster_texts, (std::vector<std::string>{"200", "200", "200", "03:00"}));
+
+    // Then the divider line and the ladder background.
+    const PaintCommand& divider = f.paint[pops[1] + 1];
+    EXPECT_EQ(divider.kind, PaintKind::Line);
+    EXPECT_FLOAT_EQ(divider.x0, g.divider_x);
+    EXPECT_EQ(divider.colour, fx.in.colours.grid);
+    const PaintCommand& background = f.paint[pops[1] + 2];
+    EXPECT_EQ(background.kind, PaintKind::FillRect);
+    EXPECT_EQ(background.colour, fx.in.colours.bg2);
+}
+
+TEST(LadderModel, ClustersOnlyFromA30PxPane) {
+    struct Case {
+        float ratio;  // of the 228 px of free width
+        std::size_t clips;
+    };
+    const Case cases[] = {{25.0f / 228, 1}, {35.0f / 228, 2}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        Fixture fx;
+        fx.book.bids.set(10000, 1);
+        fx.book.asks.set(10100, 1);
+        fx.column.divider_ratio = c.ratio;
+        const LadderFrame f = fx.run();
+        EXPECT_EQ(indices_of(f, PaintKind::PushClip).size(), c.clips);
+    }
 }
 
 TEST(LadderFormat, VolumeShortAndGroups) {

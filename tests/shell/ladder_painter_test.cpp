@@ -142,6 +142,103 @@ TEST_F(LadderPainterTest, TextColoursAreDrawnStraight) {
     EXPECT_EQ(draw_->VtxBuffer[start_vtx_].col, ladder_rgba(100, 0, 199, 128));
 }
 
+PaintCommand circle(std::uint32_t colour) {
+    PaintCommand c;
+    c.kind = PaintKind::FillCircle;
+    c.x0 = 150, c.y0 = 100;
+    c.radius = 10;
+    c.colour = colour;
+    return c;
+}
+
+PaintCommand outline(std::uint32_t colour) {
+    PaintCommand c;
+    c.kind = PaintKind::FillConvex;
+    c.points = {{200, 100}, {210, 120}, {200, 140}, {190, 120}};  // clockwise on screen
+    c.colour = colour;
+    return c;
+}
+
+PaintCommand clip(PaintKind kind, float x0 = 0, float y0 = 0, float x1 = 0, float y1 = 0) {
+    PaintCommand c;
+    c.kind = kind;
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+    return c;
+}
+
+TEST_F(LadderPainterTest, CirclesAndOutlinesAreAntiAliasedOnTheToolkitBlend) {
+    const std::uint32_t translucent = ladder_rgba(50, 0, 100, 128);
+    const std::uint32_t straight = ladder_rgba(100, 0, 199, 128);
+    struct Case {
+        const char* name;
+        PaintCommand shape;
+    };
+    const Case cases[] = {{"circle", circle(translucent)}, {"outline", outline(translucent)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = draw_->VtxBuffer.Size;
+        const std::size_t callbacks_before = callbacks().size();
+        const PaintCommand commands[] = {c.shape};
+        paint_ladder(*draw_, commands);
+        EXPECT_EQ(callbacks().size(), callbacks_before);
+        // Solid inner vertices in the straight colour, and a transparent fringe around them.
+        int solid = 0, fringe = 0;
+        for (int i = before; i < draw_->VtxBuffer.Size; ++i) {
+            const ImU32 col = draw_->VtxBuffer[i].col;
+            solid += col == straight;
+            fringe += col == (straight & 0x00FFFFFFu);
+        }
+        EXPECT_GT(solid, 3);
+        EXPECT_EQ(solid, fringe);
+        EXPECT_EQ(solid + fringe, draw_->VtxBuffer.Size - before);
+    }
+}
+
+TEST_F(LadderPainterTest, ShapeAfterATranslucentFillGoesBackToTheToolkitBlend) {
+    const PaintCommand commands[] = {fill(kCancelHover), circle(kLadderWhite)};
+    paint_ladder(*draw_, commands);
+    const auto cbs = callbacks();
+    ASSERT_EQ(cbs.size(), 2u);
+    EXPECT_NE(cbs[0], ImDrawCallback_ResetRenderState);
+    EXPECT_EQ(cbs[1], ImDrawCallback_ResetRenderState);
+}
+
+TEST_F(LadderPainterTest, ClipCommandsNarrowTheCurrentClipRectangle) {
+    const ImVec4 outer = draw_->_CmdHeader.ClipRect;
+    ASSERT_EQ(outer.z, 800);
+    const PaintCommand commands[] = {clip(PaintKind::PushClip, 100, 50, 300, 250),
+                                     circle(kLadderWhite),
+                                     clip(PaintKind::PopClip),
+                                     clip(PaintKind::PushClip, -100, 60, 1000, 2000),
+                                     outline(kLadderWhite),
+                                     clip(PaintKind::PopClip),
+                                     fill(kLadderBlack)};
+    paint_ladder(*draw_, commands);
+    std::vector<ImVec4> clips;
+    for (const ImDrawCmd& cmd : draw_->CmdBuffer)
+        if (cmd.ElemCount > 0) clips.push_back(cmd.ClipRect);
+    ASSERT_EQ(clips.size(), 3u);
+    auto same = [](const ImVec4& a, const ImVec4& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    };
+    EXPECT_TRUE(same(clips[0], ImVec4(100, 50, 300, 250)));
+    EXPECT_TRUE(same(clips[1], ImVec4(outer.x, 60, outer.z, outer.w)));  // within the list's own clip
+    EXPECT_TRUE(same(clips[2], outer));
+}
+
+TEST_F(LadderPainterTest, UnbalancedClipsLeaveTheCallersClipAsItWas) {
+    const ImVec4 outer = draw_->_CmdHeader.ClipRect;
+    const int depth = draw_->_ClipRectStack.Size;
+    const PaintCommand commands[] = {clip(PaintKind::PopClip), clip(PaintKind::PushClip, 10, 10, 20, 20),
+                                     clip(PaintKind::PushClip, 0, 0, 15, 15), circle(kLadderWhite)};
+    paint_ladder(*draw_, commands);
+    EXPECT_EQ(draw_->_ClipRectStack.Size, depth);
+    const ImVec4 now = draw_->_CmdHeader.ClipRect;
+    EXPECT_EQ(now.x, outer.x);
+    EXPECT_EQ(now.z, outer.z);
+    EXPECT_EQ(now.w, outer.w);
+}
+
 TEST_F(LadderPainterTest, MeasureScalesWithSizeAndLength) {
     const TextMeasure measure = ladder_text_measure();
     EXPECT_GT(measure("W", 12), 0);

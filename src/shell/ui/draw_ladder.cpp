@@ -4,8 +4,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <mutex>
 
+#include "ladder/frame_book.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/frame_palette.hpp"
 #include "shell/ui/column_header.hpp"
@@ -30,6 +30,9 @@ LadderColours ladder_colours(const FramePalette& p) {
         .profit = packed_colour(p.profit),
         .loss = packed_colour(p.loss),
         .grid = packed_colour(p.grid),
+        .header = packed_colour(p.header),
+        .cluster_buy = packed_colour(p.cluster_buy),
+        .cluster_sell = packed_colour(p.cluster_sell),
     };
 }
 
@@ -89,11 +92,9 @@ void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, co
                  const InstrumentInfo* instrument, std::span<const OrderRow> orders,
                  std::span<const PositionRow> positions, ColumnUiResult& result) {
     LadderColumn& column = app.columns[index];
+    // Only what this frame shows, so the feed waits on the lock as little as it can.
     BookState book;
-    {
-        const std::lock_guard lock(column.book->mutex);
-        book = column.book->state;
-    }
+    copy_book_for_frame(*column.book, body.x1 - body.x0, app.ladder_view, book);
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     const ImVec2 clip_min = draw.GetClipRectMin();
@@ -108,6 +109,7 @@ void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, co
     in.orders = orders;
     in.positions = positions;
     in.settings = app.ladder_view;
+    in.utc_offset_hours = app.utc_offset_hours;
     in.colours = ladder_colours(palette);
     in.pointer = frame_pointer(divider_id("div_cl", index), divider_id("div_ladder", index));
     in.measure = ladder_text_measure();

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "shell/ui/ui_fonts.hpp"
 
@@ -91,6 +92,8 @@ std::uint32_t straight_colour(std::uint32_t premultiplied) {
 
 void paint_ladder(ImDrawList& draw, std::span<const PaintCommand> commands) {
     BlendSwitch blend(draw);
+    std::vector<ImVec2> points;
+    int clips = 0;
     for (const PaintCommand& c : commands) {
         switch (c.kind) {
             case PaintKind::FillRect:
@@ -106,8 +109,31 @@ void paint_ladder(ImDrawList& draw, std::span<const PaintCommand> commands) {
                 blend.use(Blend::Toolkit);
                 paint_text(draw, c);
                 break;
+            case PaintKind::FillCircle:
+                blend.use(Blend::Toolkit);
+                draw.AddCircleFilled(v(c.x0, c.y0), c.radius, straight_colour(c.colour));
+                break;
+            case PaintKind::FillConvex:
+                blend.use(Blend::Toolkit);
+                points.clear();
+                for (const LadderPoint& p : c.points) points.push_back(v(p.x, p.y));
+                draw.AddConvexPolyFilled(points.data(), static_cast<int>(points.size()),
+                                         straight_colour(c.colour));
+                break;
+            case PaintKind::PushClip:
+                draw.PushClipRect(v(c.x0, c.y0), v(c.x1, c.y1), true);
+                ++clips;
+                break;
+            case PaintKind::PopClip:
+                // A stray pop would take the caller's own clip rectangle.
+                if (clips > 0) {
+                    draw.PopClipRect();
+                    --clips;
+                }
+                break;
         }
     }
+    for (; clips > 0; --clips) draw.PopClipRect();
     blend.use(Blend::Toolkit);
 }
 
