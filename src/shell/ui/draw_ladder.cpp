@@ -118,7 +118,9 @@ void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, co
     draw.PushClipRect({body.x0, body.y0}, {body.x1, body.y1}, true);
     paint_ladder(draw, frame.paint);
     draw.PopClipRect();
-    result = std::move(frame.result);
+    // The header wrote its part of the record already; the ladder adds clicks and cancels.
+    if (frame.result.place_order) result.place_order = frame.result.place_order;
+    for (OrderRow& o : frame.result.cancel_orders) result.cancel_orders.push_back(std::move(o));
     if (frame.empty_message) return;
 
     divider_handle("div_cl", index, frame.inner_divider_hit);
