@@ -73,6 +73,7 @@ struct DudovevoApp {
     std::vector<LadderColumn> columns;
     std::optional<std::size_t> hovered_column;   // the column under the pointer, for the hotkeys
     ColumnRequests column_requests;              // the top bar's asks, applied after the columns
+    std::string top_ticker_query;                // the top bar's ticker search text
     std::map<std::uint32_t, bool> enabled_seen;  // each connection's switch as the last frame left it
 
     // The trader's resting orders and open positions of every connection, shared with the tasks.

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "shell/dudovevo_app.hpp"
+#include "shell/ui/column_header.hpp"
 #include "shell/ui/layout.hpp"
 #include "shell/ui/panel_window.hpp"
 #include "shell/ui/settings_widgets.hpp"
@@ -31,6 +32,10 @@ void top_bar(DudovevoApp& app, const FramePalette& palette) {
         toggle_button("Настройки", app.settings_open, palette);
         ImGui::SameLine();
         toggle_button("Лог", app.log_open, palette);
+        ImGui::SameLine();
+        add_column_menu(app);
+        ImGui::SameLine();
+        top_bar_ticker_search(app, palette);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
