@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/clock.hpp"
 #include "core/endpoints.hpp"
 
 namespace dudovevo {
@@ -73,8 +74,9 @@ FrameSource depth_frames(const Market& m) {
 FrameSource trade_frames(const Market& m) {
     return [m](std::size_t k) -> std::optional<std::string> {
         const std::string price = price_text(m.first_bid + 1 + static_cast<int>(k), m.decimals);
-        return R"({"data":{"e":"aggTrade","E":1,"T":1,"p":")" + price + R"(","q":"0.5","m":)" +
-               (k % 2 ? "true" : "false") + "}}";
+        const std::string now = std::to_string(now_ms());
+        return R"({"data":{"e":"aggTrade","E":)" + now + R"(,"T":)" + now + R"(,"p":")" + price +
+               R"(","q":"0.5","m":)" + (k % 2 ? "true" : "false") + "}}";
     };
 }
 

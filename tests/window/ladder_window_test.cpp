@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/file_io.hpp"
+#include "core/json.hpp"
 #include "shell/theme.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_session.hpp"
@@ -31,6 +33,11 @@ fs::path make_test_folder() {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     return fs::path(pattern);
 }
+
+struct Point {
+    int x;
+    int y;
+};
 
 class LadderWindowTest : public ::testing::Test {
   protected:
@@ -63,6 +70,8 @@ class LadderWindowTest : public ::testing::Test {
         fs::copy_file(folder_ / "screenshot.png", folder_ / (name + ".png"),
                       fs::copy_options::overwrite_existing, ec);
     }
+
+    void click(Point p) { session_->click(p.x, p.y); }
 
     FakeBinanceVenue venue_;
     fs::path folder_;
@@ -158,6 +167,107 @@ TEST_F(LadderWindowTest, ALiveLadderCentresScrollsFollowsAndTakesClicks) {
     EXPECT_NE(text.find("BTCUSDT: BUY_OPEN " + row_price + " x 0.001"), std::string::npos) << text;
     EXPECT_NE(text.find("BTCUSDT: SELL_OPEN " + row_price + " x 0.001"), std::string::npos) << text;
     EXPECT_LT(text.find("BUY_OPEN"), text.find("SELL_OPEN"));
+}
+
+// One column's state as the terminal wrote it beside the last screenshot.
+struct ShownColumn {
+    std::string symbol;
+    std::uint64_t compression = 0;
+    std::int64_t row_step_key = 0;
+    double left = 0, right = 0;
+};
+
+std::vector<ShownColumn> shown_columns(const WindowSession& s) {
+    std::vector<ShownColumn> out;
+    auto doc = parse_json(s.columns_state());
+    if (!doc || !doc->is_array()) return out;
+    for (const auto& v : doc->as_array()) {
+        out.push_back({json_text(json_member(v, "symbol")),
+                       static_cast<std::uint64_t>(json_number(json_member(v, "compression"))),
+                       static_cast<std::int64_t>(json_number(json_member(v, "row_step_key"))),
+                       json_number(json_member(v, "left")), json_number(json_member(v, "right"))});
+    }
+    return out;
+}
+
+// Where the controls stand with four columns after the first divider was dragged; the header lays
+// its widgets out from the column's left edge with a fixed font, so these stay put.
+constexpr Point kColumnsMenu{147, 16};
+constexpr Point kAddColumn{209, 40};
+constexpr Point kFirstDivider{440, 500};
+constexpr Point kFirstCompression{406, 53};
+constexpr Point kPresetTen{401, 181};  // in the menu the compression button opens
+constexpr Point kThirdTicker{750, 53};
+
+TEST_F(LadderWindowTest, FourColumnsDividerTickerAndCompression) {
+    WindowSession& s = start({"BTCUSDT", "0.1"});
+    venue_.release(1);
+    // Waits for the columns' state to satisfy `ok`, keeping a picture of each step.
+    const auto columns = [&](const char* step,
+                             const std::function<bool(const std::vector<ShownColumn>&)>& ok) {
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        std::vector<ShownColumn> shown;
+        while (std::chrono::steady_clock::now() < deadline) {
+            s.screenshot();
+            shown = shown_columns(s);
+            if (ok(shown)) break;
+        }
+        save(step);
+        EXPECT_TRUE(ok(shown)) << step << ": " << s.columns_state();
+        return shown;
+    };
+    const auto widths_are = [](std::vector<double> widths) {
+        return [widths](const std::vector<ShownColumn>& shown) {
+            if (shown.size() != widths.size()) return false;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                if (std::abs(shown[i].right - shown[i].left - widths[i]) > 0.5) return false;
+            }
+            return true;
+        };
+    };
+
+    columns("two columns", widths_are({440, 440}));
+    for (int i = 0; i < 2; ++i) {
+        click(kColumnsMenu);
+        click(kAddColumn);
+    }
+    auto shown = columns("four columns", widths_are({220, 220, 220, 220}));
+
+    // 100 px to the right, but the right-hand column keeps its 160 px.
+    s.drag(kFirstDivider.x, kFirstDivider.y, kFirstDivider.x + 100, kFirstDivider.y);
+    shown = columns("divider dragged", widths_are({280, 160, 220, 220}));
+    EXPECT_EQ(s.screenshot().at(500, 600), (Rgb{121, 121, 121})) << "the divider line at its new place";
+
+    click(kFirstCompression);
+    s.screenshot();
+    save("menu open");
+    click(kPresetTen);
+    shown = columns("compression", [](const std::vector<ShownColumn>& c) {
+        return c.size() == 4 && c[0].compression == 10 && c[0].row_step_key == 100'000'000;  // 10 x 0.1
+    });
+
+    click(kThirdTicker);
+    s.screenshot();
+    save("picker open");
+    s.type("eth");
+    s.key("Return");
+    shown = columns("ticker", [](const std::vector<ShownColumn>& c) {
+        return c.size() == 4 && c[2].symbol == "ETHUSDT";
+    });
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].symbol, "BTCUSDT");
+    EXPECT_EQ(shown[1].symbol, "");
+    EXPECT_EQ(shown[2].compression, 1u);
+    EXPECT_EQ(shown[2].row_step_key, 1'000'000);  // ETHUSDT's 0.01
+    // The new market draws its own book: its best bid row is in the third column.
+    venue_.release(2);
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    bool drawn = false;
+    while (!drawn && std::chrono::steady_clock::now() < deadline) {
+        drawn = row_top(s.screenshot(), 870, theme_rgb("best_bid")).has_value();
+    }
+    save("eth ladder");
+    EXPECT_TRUE(drawn) << "no ETHUSDT book in the third column";
 }
 
 }  // namespace

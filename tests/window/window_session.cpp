@@ -134,6 +134,10 @@ Picture WindowSession::screenshot() {
     return p;
 }
 
+std::string WindowSession::columns_state() const {
+    return read_file(folder_ / "screenshot.png.columns.json").value_or("");
+}
+
 void WindowSession::settle() {
     // A picture is taken at the end of a frame, so the second one ends a frame that began after the
     // first had been written, and that frame had read every input event sent before this call.

@@ -41,6 +41,8 @@ class WindowSession {
 
     // Asks the terminal for a picture of its window and waits until it is written.
     Picture screenshot();
+    // The columns' state the terminal wrote with the last screenshot (a JSON array).
+    std::string columns_state() const;
     // Waits until the terminal has finished two more frames.
     void settle();
 
