@@ -198,6 +198,7 @@ constexpr Point kFirstDivider{440, 500};
 constexpr Point kFirstCompression{406, 53};
 constexpr Point kPresetTen{401, 181};  // in the menu the compression button opens
 constexpr Point kThirdTicker{750, 53};
+constexpr Point kFirstLadderRow{420, 600};  // a price cell of the first column, outside the menu
 
 TEST_F(LadderWindowTest, FourColumnsDividerTickerAndCompression) {
     WindowSession& s = start({"BTCUSDT", "0.1"});
@@ -245,6 +246,20 @@ TEST_F(LadderWindowTest, FourColumnsDividerTickerAndCompression) {
     shown = columns("compression", [](const std::vector<ShownColumn>& c) {
         return c.size() == 4 && c[0].compression == 10 && c[0].row_step_key == 100'000'000;  // 10 x 0.1
     });
+
+    // With the menu open, a click on a row only closes the menu; the next one buys there.
+    const fs::path log = session_->data_folder() / "dudovevo.log";
+    click(kFirstCompression);
+    click(kFirstLadderRow);
+    s.settle();
+    EXPECT_EQ(read_file(log).value_or("").find("BUY_OPEN"), std::string::npos);
+    click(kFirstLadderRow);
+    const auto logged_by = std::chrono::steady_clock::now() + 10s;
+    while (read_file(log).value_or("").find("BUY_OPEN") == std::string::npos &&
+           std::chrono::steady_clock::now() < logged_by) {
+        s.settle();
+    }
+    EXPECT_NE(read_file(log).value_or("").find("BTCUSDT: BUY_OPEN"), std::string::npos);
 
     click(kThirdTicker);
     s.screenshot();

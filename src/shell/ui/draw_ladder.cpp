@@ -44,7 +44,8 @@ bool connection_enabled(const DudovevoApp& app, std::uint32_t id) {
 }
 
 // The pointer as this window sees it: clicks and the wheel count only while the window is the one
-// under the pointer, so a popup or a floating window above the ladder keeps them.
+// under the pointer, so a popup or a floating window above the ladder keeps them (the click
+// that closes a menu, too).
 LadderPointer frame_pointer(ImGuiID inner_divider, ImGuiID ladder_divider) {
     const ImGuiIO& io = ImGui::GetIO();
     LadderPointer p;
