@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,10 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,12 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path make_test_folder() {
-    std::string pattern = (fs::temp_directory_path() / "dudovevo-ladder-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return fs::path(pattern);
-}
-
 struct Point {
     int x;
     int y;
@@ -41,16 +32,10 @@ struct Point {
 
 class LadderWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override { folder_ = make_test_folder(); }
+    void SetUp() override { folder_ = make_window_test_folder(); }
     void TearDown() override {
         session_.reset();
-        // A failed run keeps its pictures, the terminal's output and its data folder to look at.
-        if (HasFailure()) {
-            std::cerr << "ladder window test files kept in " << folder_ << "\n";
-        } else {
-            std::error_code ec;
-            fs::remove_all(folder_, ec);
-        }
+        finish_window_test_folder(folder_, HasFailure());
     }
 
     WindowSession& start(std::vector<std::string> args) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -46,6 +47,22 @@ std::string read_display_number(int fd) {
 }
 
 }  // namespace
+
+fs::path make_window_test_folder() {
+    std::string pattern = (fs::temp_directory_path() / "dudovevo-window-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    return fs::path(pattern);
+}
+
+void finish_window_test_folder(const fs::path& folder, bool failed) {
+    if (failed) {
+        std::cerr << "window test files kept in " << folder << "\n";
+    } else {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+}
 
 std::array<std::uint8_t, 3> Picture::at(int x, int y) const {
     const std::size_t i =

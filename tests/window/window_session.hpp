@@ -11,6 +11,13 @@
 
 namespace dudovevo {
 
+// A fresh folder for one window test under the system's temporary folder.
+std::filesystem::path make_window_test_folder();
+
+// After the test: a failed run keeps its folder (pictures, the terminal's output, its data folder) to
+// look at and says where it is; a passed one is removed.
+void finish_window_test_folder(const std::filesystem::path& folder, bool failed);
+
 // A screenshot as 8-bit RGB rows, top row first.
 struct Picture {
     int width = 0;

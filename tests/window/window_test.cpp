@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,11 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +67,6 @@ constexpr const char* kApiSecret = "SECRET-window-test-0815";
 constexpr const char* kProxyPassword = "pw-window-Secret-7";
 constexpr const char* kChangedProxyPassword = "pw-window-Changed-9";
 
-fs::path make_test_folder() {
-    std::string pattern = (fs::temp_directory_path() / "dudovevo-window-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return fs::path(pattern);
-}
-
 std::optional<std::string> stored_secret(const std::string& account) {
     auto found = run_process({"secret-tool", "lookup", "service", kService, "account", account});
     if (!found || found->exit_code != 0) return std::nullopt;
@@ -88,17 +79,11 @@ void clear_secret(const std::string& account) {
 
 class WindowTest : public ::testing::Test {
   protected:
-    void SetUp() override { folder_ = make_test_folder(); }
+    void SetUp() override { folder_ = make_window_test_folder(); }
 
     void TearDown() override {
         session_.reset();
-        // A failed run keeps its folder (screenshot, the terminal's output, its data folder) to look at.
-        if (HasFailure()) {
-            std::cerr << "window test files kept in " << folder_ << "\n";
-        } else {
-            std::error_code ec;
-            fs::remove_all(folder_, ec);
-        }
+        finish_window_test_folder(folder_, HasFailure());
     }
 
     WindowSession& start() {
