@@ -39,7 +39,8 @@ void no_columns_text(const ImVec2& min, const ImVec2& max, const FramePalette& p
     paint_ladder(*ImGui::GetWindowDrawList(), std::span(&line, 1));
 }
 
-void column_dividers(DudovevoApp& app, const std::vector<float>& edges, float y0, float y1) {
+void column_dividers(DudovevoApp& app, const std::vector<float>& edges, float y0, float y1,
+                     std::span<ColumnUiResult> results) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     for (std::size_t i = 0; i + 2 < edges.size(); ++i) {
         const float x = edges[i + 1];
@@ -48,6 +49,11 @@ void column_dividers(DudovevoApp& app, const std::vector<float>& edges, float y0
         ImGui::PushID(static_cast<int>(i));
         ImGui::InvisibleButton("col_div", {2 * kColumnDividerReach, std::max(y1 - y0, 1.0f)});
         ImGui::PopID();
+        if (ImGui::IsItemActivated()) {
+            // The handle reaches over both neighbours' edges: the press was for the divider only.
+            drop_clicks(results[i]);
+            drop_clicks(results[i + 1]);
+        }
         if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
         const float dx = ImGui::IsItemActive() ? ImGui::GetIO().MouseDelta.x : 0.0f;
         if (dx != 0) drag_column_divider(app.columns, edges, i, dx);
@@ -95,7 +101,8 @@ void columns_area(DudovevoApp& app, const FramePalette& palette, const Instrumen
     const ImVec2 clip_max = draw.GetClipRectMax();
     const LadderRect clip{clip_min.x, clip_min.y, clip_max.x, clip_max.y};
     const ImGuiIO& io = ImGui::GetIO();
-    const bool pointer_here = ImGui::IsMousePosValid() && ImGui::IsWindowHovered();
+    // The column under the pointer whatever lies above it: the hotkeys decide what they act on.
+    const bool pointer_here = ImGui::IsMousePosValid();
 
     app.hovered_column.reset();
     for (std::size_t i = 0; i < app.columns.size(); ++i) {
@@ -139,7 +146,9 @@ void columns_area(DudovevoApp& app, const FramePalette& palette, const Instrumen
                     positions, result);
         results.push_back(std::move(result));
     }
-    if (app.columns.size() >= 2) column_dividers(app, edges, min.y, max.y);
+    if (app.columns.size() >= 2) {
+        column_dividers(app, edges, min.y, max.y, std::span(results).last(app.columns.size()));
+    }
     ImGui::End();
 }
 

@@ -43,9 +43,10 @@ bool connection_enabled(const DudovevoApp& app, std::uint32_t id) {
                        [&](const ConnectionProfile& c) { return c.id == id && c.enabled; });
 }
 
-// The pointer as this window sees it: clicks and the wheel count only while the window is the one
-// under the pointer, so a popup or a floating window above the ladder keeps them (the click
-// that closes a menu, too).
+// The pointer as this window sees it. The wheel and hover count while the window, or the order-size
+// box inside it, is the one under the pointer, so a popup or a floating window above the ladder keeps
+// them (the click that closes a menu, too). A press on one of the toolkit's own items there (a divider
+// handle, a button of the box) belongs to that item, never to the row beneath it.
 LadderPointer frame_pointer(ImGuiID inner_divider, ImGuiID ladder_divider) {
     const ImGuiIO& io = ImGui::GetIO();
     LadderPointer p;
@@ -57,14 +58,18 @@ LadderPointer frame_pointer(ImGuiID inner_divider, ImGuiID ladder_divider) {
     if (active != 0 && active == inner_divider) p.drag = LadderDrag::InnerDivider;
     if (active != 0 && active == ladder_divider) p.drag = LadderDrag::LadderDivider;
     if (p.drag != LadderDrag::None) p.drag_dx = io.MouseDelta.x;
-    if (!ImGui::IsWindowHovered()) {
+    if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows |
+                                ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
         // Covered by a popup or another window: no hover marks under it either.
         if (p.drag == LadderDrag::None) p.x = p.y = std::nullopt;
         return p;
     }
     // The window system gives wheel notches in lines.
     if (io.MouseWheel != 0) p.wheel.push_back({io.MouseWheel, WheelUnit::Lines});
-    if (p.drag == LadderDrag::None && active == 0) {
+    // A text field being typed in does not swallow the click: it lets go of the keyboard and the row
+    // takes the click, in every column alike.
+    const bool on_item = ImGui::GetCurrentContext()->HoveredIdPreviousFrame != 0;
+    if (p.drag == LadderDrag::None && !on_item) {
         p.primary_click = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
         p.secondary_click = ImGui::IsMouseClicked(ImGuiMouseButton_Right);
     }
@@ -72,12 +77,14 @@ LadderPointer frame_pointer(ImGuiID inner_divider, ImGuiID ladder_divider) {
 }
 
 // A divider's drag handle; the press makes it ImGui's active item, which the next frames read.
-void divider_handle(const char* id, std::size_t index, const LadderRect& hit) {
-    if (hit.x1 <= hit.x0 || hit.y1 <= hit.y0) return;
+// True in the frame it is grabbed.
+bool divider_handle(const char* id, std::size_t index, const LadderRect& hit) {
+    if (hit.x1 <= hit.x0 || hit.y1 <= hit.y0) return false;
     ImGui::SetCursorScreenPos({hit.x0, hit.y0});
     ImGui::PushID(static_cast<int>(index));
     ImGui::InvisibleButton(id, {hit.x1 - hit.x0, hit.y1 - hit.y0});
     ImGui::PopID();
+    return ImGui::IsItemActivated();
 }
 
 ImGuiID divider_id(const char* id, std::size_t index) {
@@ -88,6 +95,11 @@ ImGuiID divider_id(const char* id, std::size_t index) {
 }
 
 }  // namespace
+
+void drop_clicks(ColumnUiResult& result) {
+    result.place_order.reset();
+    result.cancel_orders.clear();
+}
 
 void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, const FramePalette& palette,
                  const InstrumentInfo* instrument, std::span<const OrderRow> orders,
@@ -124,8 +136,9 @@ void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, co
     for (OrderRow& o : frame.result.cancel_orders) result.cancel_orders.push_back(std::move(o));
     if (frame.empty_message) return;
 
-    divider_handle("div_cl", index, frame.inner_divider_hit);
-    divider_handle("div_ladder", index, frame.ladder_divider_hit);
+    const bool inner_grabbed = divider_handle("div_cl", index, frame.inner_divider_hit);
+    const bool ladder_grabbed = divider_handle("div_ladder", index, frame.ladder_divider_hit);
+    if (inner_grabbed || ladder_grabbed) drop_clicks(result);
     if (frame.resize_cursor) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     const std::uint32_t max_leverage = instrument ? std::max<std::uint32_t>(instrument->max_leverage, 1) : 20;
     order_size_box(column, frame.order_size_box, palette, index, max_leverage);

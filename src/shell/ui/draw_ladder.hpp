@@ -17,6 +17,9 @@ struct FramePalette;
 // The ladder's palette slots out of the frame's palette.
 LadderColours ladder_colours(const FramePalette& palette);
 
+// Forgets the frame's clicks on rows and cancel cells: the press grabbed a divider lying over them.
+void drop_clicks(ColumnUiResult& result);
+
 // One column's ladder in `body` of the current window: the book copied under its lock, this frame's
 // pointer, wheel and clicks handed to the model, its paint commands drawn, the order-size box, the
 // dividers, cursor and tooltip. Clicks and cancels go into `result`.

@@ -60,21 +60,30 @@ void leverage_button(LadderColumn& column, std::size_t index, std::uint32_t max_
 
 void order_size_box(LadderColumn& column, const LadderRect& box, const FramePalette& palette,
                     std::size_t index, std::uint32_t max_leverage) {
-    const float width = std::max(box.x1 - box.x0, 1.0f);
+    const float width = box.x1 - box.x0;
+    const float height = box.y1 - box.y0;
+    if (width < 1.0f || height < 1.0f) return;
     ImGui::PushID("ordsize");
     ImGui::PushID(static_cast<int>(index));
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 3.0f});
+    // Its own child area: what does not fit is cut at the box, never drawn over the ladder.
     ImGui::SetCursorScreenPos({box.x0, box.y0});
-    ImGui::BeginGroup();
-    if (column.size_in_usd) usd_presets(column, palette, width);
-    ImGui::PushFont(ladder_font(13));
-    ImGui::SetNextItemWidth(width);
-    ImGui::InputText("##size", &column.size_text);
-    ImGui::PopFont();
-    unit_button(column, palette, width);
-    leverage_button(column, index, max_leverage, width);
-    ImGui::EndGroup();
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
+    const bool shown = ImGui::BeginChild(
+        "box", {width, height}, false,
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
     ImGui::PopStyleVar();
+    if (shown) {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 3.0f});
+        if (column.size_in_usd) usd_presets(column, palette, width);
+        ImGui::PushFont(ladder_font(13));
+        ImGui::SetNextItemWidth(width);
+        ImGui::InputText("##size", &column.size_text);
+        ImGui::PopFont();
+        unit_button(column, palette, width);
+        leverage_button(column, index, max_leverage, width);
+        ImGui::PopStyleVar();
+    }
+    ImGui::EndChild();
     ImGui::PopID();
     ImGui::PopID();
 }
