@@ -161,6 +161,8 @@ void column_housekeeping(DudovevoApp& app) {
     if (asks.close_others && app.columns.size() > 1)
         app.columns.erase(app.columns.begin() + 1, app.columns.end());
     follow_connection_switches(app);
+    // Columns closed or removed this frame: the hotkeys must never act on an index that is gone.
+    if (app.hovered_column && *app.hovered_column >= app.columns.size()) app.hovered_column.reset();
 }
 
 }  // namespace dudovevo

@@ -273,9 +273,12 @@ TEST_F(ColumnHousekeepingTest, DeletingAConnectionRemovesItsColumns) {
     add(1, "binance_usdm", "BTCUSDT");
     add(2, "okx_swap", "");
     add(1, "binance_usdm", "");
+    app_.hovered_column = 2;
     delete_connection(app_, 1);
     EXPECT_EQ(symbols(), std::vector<std::string>{""});
     EXPECT_EQ(app_.columns[0].connection_id, 2u);
+    column_housekeeping(app_);
+    EXPECT_EQ(app_.hovered_column, std::nullopt);  // the index is gone
 }
 
 }  // namespace

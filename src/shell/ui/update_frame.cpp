@@ -41,9 +41,9 @@ void update_frame(DudovevoApp& app) {
 
     if (!app.top_panel_hidden) top_bar(app, palette);
     bottom_bar(app, palette, now, last_log_line);
-    side_panel(app, palette);
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
+    side_panel(app, palette);
     // After the windows, which may delete a connection and its columns: the results must match the
     // columns they are applied to. The area never rises above the floating windows.
     std::vector<ColumnUiResult> results;
