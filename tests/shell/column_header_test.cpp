@@ -145,6 +145,31 @@ TEST_F(ColumnHeaderTest, LeverageMenuOffersNothingAboveTheMaximum) {
     EXPECT_EQ(column_.leverage, 10u);
 }
 
+TEST_F(ColumnHeaderTest, LeverageMenuStaysOpenForAPickAndClosesOnEscapeOrTheButton) {
+    const auto box = [this] { order_size_box(column_, {20, 100, 120, 300}, palette_, 0, 20); };
+    const auto y = ui_.find_on_column(ui_.child_item_id("ordsize", 0, "box", "###leverage"), 70, box);
+    ASSERT_TRUE(y);
+    ui_.click(70, *y, box);
+    ASSERT_TRUE(HeadlessUi::popup_open());
+    const auto items = ui_.popup_items(box);
+    ASSERT_EQ(items.size(), 6u);
+    ui_.click(items[1].x, items[1].y, box);
+    EXPECT_EQ(column_.leverage, 2u);
+    EXPECT_TRUE(HeadlessUi::popup_open());  // only Escape or a click outside closes it
+    ui_.click(items[5].x, items[5].y, box);
+    EXPECT_EQ(column_.leverage, 20u);
+
+    ui_.escape(box);
+    EXPECT_FALSE(HeadlessUi::popup_open());
+
+    // The button opens the menu and, while it is open, closes it again.
+    ui_.click(70, *y, box);
+    EXPECT_TRUE(HeadlessUi::popup_open());
+    ui_.click(70, *y, box);
+    EXPECT_FALSE(HeadlessUi::popup_open());
+    EXPECT_EQ(column_.leverage, 20u);
+}
+
 class ColumnsMenuTest : public AppTest {
   protected:
     std::function<void()> menu() {

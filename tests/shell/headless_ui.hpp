@@ -13,6 +13,7 @@
 namespace dudovevo {
 
 inline constexpr int kEnterKey = 257;
+inline constexpr int kEscapeKey = 256;
 
 // ImGui without a window or a renderer, driven frame by frame with a synthetic mouse and keyboard.
 class HeadlessUi {
@@ -24,6 +25,7 @@ class HeadlessUi {
         io.DisplaySize = {800, 600};
         io.DeltaTime = 1.0f / 60;
         io.KeyMap[ImGuiKey_Enter] = kEnterKey;
+        io.KeyMap[ImGuiKey_Escape] = kEscapeKey;
         load_ui_fonts(*io.Fonts);
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
@@ -66,13 +68,18 @@ class HeadlessUi {
         frame(body);
     }
 
-    void enter(const std::function<void()>& body) {
+    void enter(const std::function<void()>& body) { press(kEnterKey, body); }
+    void escape(const std::function<void()>& body) { press(kEscapeKey, body); }
+
+    void press(int key, const std::function<void()>& body) {
         ImGuiIO& io = ImGui::GetIO();
-        io.KeysDown[kEnterKey] = true;
+        io.KeysDown[key] = true;
         frame(body);
-        io.KeysDown[kEnterKey] = false;
+        io.KeysDown[key] = false;
         frame(body);
     }
+
+    static bool popup_open() { return !GImGui->OpenPopupStack.empty(); }
 
     // The x of a point on the item `id` along the line y, found by moving the mouse across it.
     std::optional<float> find_on_line(ImGuiID id, float y, const std::function<void()>& body) {

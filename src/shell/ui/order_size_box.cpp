@@ -39,10 +39,14 @@ void unit_button(LadderColumn& column, const FramePalette& palette, float width)
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("order size in USD or in coins");
 }
 
+// A pick keeps the menu open with the new mark; only Escape or a click outside closes it.
 void leverage_menu(LadderColumn& column, std::uint32_t max_leverage) {
     for (const std::uint32_t value : leverage_presets(max_leverage)) {
         const std::string label = std::to_string(value) + "X";
-        if (ImGui::Selectable(label.c_str(), value == column.leverage)) column.leverage = value;
+        if (ImGui::Selectable(label.c_str(), value == column.leverage,
+                              ImGuiSelectableFlags_DontClosePopups)) {
+            column.leverage = value;
+        }
     }
 }
 
