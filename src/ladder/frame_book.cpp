@@ -11,9 +11,8 @@ std::int64_t cluster_copy_start(std::int64_t latest_minute_ms, float body_width,
                                 const LadderViewSettings& settings) {
     const std::int64_t interval = cluster_interval_ms(settings.cluster_minutes);
     const std::int64_t columns = cluster_column_count(body_width, settings.cluster_width_px);
-    std::int64_t newest = latest_minute_ms / interval;
-    if (latest_minute_ms % interval < 0) --newest;
-    return (newest - columns + 1) * interval;
+    return cluster_interval_start(cluster_interval_number(latest_minute_ms, interval) - columns + 1,
+                                  interval);
 }
 
 void copy_book_for_frame(SharedBook& book, float body_width, const LadderViewSettings& settings,

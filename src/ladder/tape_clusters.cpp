@@ -192,6 +192,18 @@ std::int64_t cluster_interval_ms(std::uint64_t cluster_minutes) {
            60'000;
 }
 
+std::int64_t cluster_interval_number(std::int64_t time_ms, std::int64_t interval_ms) {
+    return floor_div(time_ms, interval_ms);
+}
+
+std::int64_t cluster_interval_start(std::int64_t number, std::int64_t interval_ms) {
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    if (number < lowest / interval_ms) return lowest;
+    if (number > highest / interval_ms) return highest;
+    return number * interval_ms;
+}
+
 int cluster_column_count(float pane_width, float cluster_width_px) {
     const float width = cluster_width_px >= kMinClusterWidth ? cluster_width_px : kMinClusterWidth;
     return std::max(static_cast<int>(std::floor(std::max(pane_width, 0.0f) / width)), 1);
@@ -206,7 +218,7 @@ std::vector<ClusterColumn> cluster_columns(const ClusterMap& clusters, const Pan
     const float c = pane / static_cast<float>(n);
     const std::int64_t interval = cluster_interval_ms(settings.cluster_minutes);
     const std::int64_t latest = clusters.empty() ? 0 : std::prev(clusters.end())->minute_ms;
-    const std::int64_t newest = floor_div(latest, interval);
+    const std::int64_t newest = cluster_interval_number(latest, interval);
     const std::int64_t step = layout.step;
     const std::int64_t bottom_key = layout.top_key - (layout.rows - 1) * step;
 
@@ -219,11 +231,11 @@ std::vector<ClusterColumn> cluster_columns(const ClusterMap& clusters, const Pan
     columns.reserve(static_cast<std::size_t>(n));
     for (int j = 0; j < n; ++j) {
         ClusterColumn col;
-        col.start_ms = (newest - j) * interval;
+        col.start_ms = cluster_interval_start(newest - j, interval);
         col.x0 = layout.divider_x - static_cast<float>(j + 1) * c;
         col.width = c;
         std::fill(sums.begin(), sums.end(), Sum{});
-        const std::int64_t end_ms = col.start_ms + interval;
+        const std::int64_t end_ms = cluster_interval_start(newest - j + 1, interval);
         auto minute =
             std::lower_bound(clusters.begin(), clusters.end(), col.start_ms,
                              [](const ClusterMinute& m, std::int64_t t) { return m.minute_ms < t; });

@@ -67,6 +67,13 @@ struct ClusterColumn {
 
 std::int64_t cluster_interval_ms(std::uint64_t cluster_minutes);
 
+// The number of the interval holding `time_ms`, counted from time 0 (negative before it).
+std::int64_t cluster_interval_number(std::int64_t time_ms, std::int64_t interval_ms);
+
+// The start of interval `number`, held to the 64-bit range: a feed's time near either end of it puts
+// the intervals around it partly outside.
+std::int64_t cluster_interval_start(std::int64_t number, std::int64_t interval_ms);
+
 // How many columns a pane of this width holds; at least one.
 int cluster_column_count(float pane_width, float cluster_width_px);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ TEST(ClusterCopyStart, OldestIntervalTheBodyCanShow) {
         {37 * kMinute, 400, 0, 200, 36 * kMinute},  // 0 minutes count as 1
         {0, 400, 60, 90, -3 * 60 * kMinute},        // an empty map: the newest interval starts at 0
         {125 * kMinute, 500, 60, 160, 0},
+        // A feed's lowest time: the oldest interval would start before the 64-bit range.
+        {std::numeric_limits<std::int64_t>::min() / kMinute * kMinute, 400, 5, 90,
+         std::numeric_limits<std::int64_t>::min()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.latest << " " << c.body_width << " " << c.minutes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,33 @@ TEST(ClusterColumns, IntervalsCountBackFromTheLatestMinute) {
     }
     EXPECT_EQ(cluster_interval_ms(0), 60'000);
     EXPECT_EQ(cluster_interval_ms(15), 15 * 60'000);
+}
+
+TEST(ClusterColumns, TimesAtTheEndsOfTheRangeStayInTheirInterval) {
+    // The minutes a feed's extreme trade times fall into.
+    const std::int64_t m = 60'000;
+    const std::int64_t lowest_minute = std::numeric_limits<std::int64_t>::min() / m * m;
+    const std::int64_t highest_minute = std::numeric_limits<std::int64_t>::max() / m * m;
+    for (const std::int64_t minute : {lowest_minute, highest_minute}) {
+        SCOPED_TRACE(minute);
+        ClusterMap map;
+        map.add(minute, price_key(100.00), 2, true);
+        LadderViewSettings s;
+        s.cluster_minutes = 5;
+        s.cluster_width_px = 50;
+        const auto cols = cluster_columns(map, cluster_layout(100), s, 1.0);
+        ASSERT_EQ(cols.size(), 2u);
+        EXPECT_LE(cols[0].start_ms, minute);
+        EXPECT_NEAR(cols[0].volume, 200, 1e-9);
+        ASSERT_EQ(cols[0].rows.size(), 1u);
+        EXPECT_LE(cols[1].start_ms, cols[0].start_ms);
+        EXPECT_EQ(cols[1].volume, 0);
+    }
+    EXPECT_EQ(cluster_interval_start(-3, 5 * m), -15 * m);
+    EXPECT_EQ(cluster_interval_start(cluster_interval_number(lowest_minute, 5 * m), 5 * m),
+              std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(cluster_interval_start(cluster_interval_number(highest_minute, 5 * m) + 1, 5 * m),
+              std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(ClusterColumns, RowsBucketedToTheStepInUsd) {

@@ -105,9 +105,12 @@ void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, co
                  const InstrumentInfo* instrument, std::span<const OrderRow> orders,
                  std::span<const PositionRow> positions, ColumnUiResult& result) {
     LadderColumn& column = app.columns[index];
-    // Only what this frame shows, so the feed waits on the lock as little as it can.
+    // Only what this frame shows, so the feed waits on the lock as little as it can; nothing for a
+    // column that shows one of its empty states anyway.
+    const bool enabled = connection_enabled(app, column.connection_id);
     BookState book;
-    copy_book_for_frame(*column.book, body.x1 - body.x0, app.ladder_view, book);
+    if (enabled && !column.symbol.empty())
+        copy_book_for_frame(*column.book, body.x1 - body.x0, app.ladder_view, book);
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     const ImVec2 clip_min = draw.GetClipRectMin();
@@ -116,7 +119,7 @@ void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, co
     LadderFrameInput in;
     in.body = body;
     in.clip = {clip_min.x, clip_min.y, clip_max.x, clip_max.y};
-    in.connection_enabled = connection_enabled(app, column.connection_id);
+    in.connection_enabled = enabled;
     in.instrument = instrument;
     in.book = &book;
     in.orders = orders;
