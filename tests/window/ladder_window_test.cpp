@@ -25,11 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Point {
-    int x;
-    int y;
-};
-
 class LadderWindowTest : public ::testing::Test {
   protected:
     void SetUp() override { folder_ = make_window_test_folder(); }
@@ -62,8 +57,6 @@ class LadderWindowTest : public ::testing::Test {
     fs::path folder_;
     std::unique_ptr<WindowSession> session_;
 };
-
-using Rgb = std::array<std::uint8_t, 3>;
 
 Rgb theme_rgb(std::string_view key) {
     const Rgba c = theme_colour(default_theme(), key);

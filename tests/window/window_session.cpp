@@ -64,7 +64,7 @@ void finish_window_test_folder(const fs::path& folder, bool failed) {
     }
 }
 
-std::array<std::uint8_t, 3> Picture::at(int x, int y) const {
+Rgb Picture::at(int x, int y) const {
     const std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};

@@ -11,6 +11,14 @@
 
 namespace dudovevo {
 
+// A place in the window, in window coordinates.
+struct Point {
+    int x;
+    int y;
+};
+
+using Rgb = std::array<std::uint8_t, 3>;
+
 // A fresh folder for one window test under the system's temporary folder.
 std::filesystem::path make_window_test_folder();
 
@@ -24,7 +32,7 @@ struct Picture {
     int height = 0;
     std::vector<std::uint8_t> rgb;
 
-    std::array<std::uint8_t, 3> at(int x, int y) const;
+    Rgb at(int x, int y) const;
 };
 
 // One run of the real terminal binary on a private X server (Xvfb, Mesa's software OpenGL) with a
@@ -55,6 +63,7 @@ class WindowSession {
 
     // Pointer moves to (x, y) in window coordinates, then the button (1 left, 3 right) goes down and up.
     void click(int x, int y, int button = 1);
+    void click(Point p, int button = 1) { click(p.x, p.y, button); }
     // Wheel notches over (x, y): positive up, negative down; one frame each.
     void wheel(int x, int y, int notches);
     // Left button down at (x0, y0), moved to (x1, y1) over a few frames, released there.

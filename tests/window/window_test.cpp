@@ -27,10 +27,6 @@ using namespace std::chrono_literals;
 
 // Where the widgets are, in window coordinates. The window, its panels and the settings window open at
 // fixed places with a fixed font, so these stay put until the layout itself is changed.
-struct Point {
-    int x;
-    int y;
-};
 constexpr Point kSettingsButton{48, 16};
 constexpr Point kConnectionsTab{290, 83};
 constexpr Point kProxiesTab{375, 83};
@@ -128,8 +124,6 @@ class WindowTest : public ::testing::Test {
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
-
-using Rgb = std::array<std::uint8_t, 3>;
 
 // What the window shows in four places: top bar, side panel, central area, bottom bar.
 struct PanelColours {
