@@ -173,20 +173,9 @@ class Ladders {
         float x0 = 0;
         for (BenchColumn& c : columns_) {
             copy_book_for_frame(*c.column.book, kBodyWidth, settings_, c.frame_book);
-            LadderFrameInput in;
-            in.body = {x0, 40, x0 + kBodyWidth, 40 + kBodyHeight};
-            in.clip = in.body;
-            in.connection_enabled = true;
-            in.instrument = &info_;
-            in.book = &c.frame_book;
-            in.orders = orders_;
-            in.positions = positions_;
-            in.settings = settings_;
-            in.colours = colours_;
-            in.utc_offset_hours = 3;
+            LadderFrameInput in = input(c, x0);
             in.pointer.x = x0 + kBodyWidth * 0.3f;  // hovering a row near the middle
             in.pointer.y = 40 + kBodyHeight * 0.45f;
-            in.measure = fixed_width_measure;
             LadderFrame out = ladder_frame(c.column, in);
             painted += out.paint.size();
             benchmark::DoNotOptimize(out);
@@ -206,19 +195,7 @@ class Ladders {
 
     Shown shown() {
         BenchColumn& c = columns_.front();
-        LadderFrameInput in;
-        in.body = {0, 40, kBodyWidth, 40 + kBodyHeight};
-        in.clip = in.body;
-        in.connection_enabled = true;
-        in.instrument = &info_;
-        in.book = &c.frame_book;
-        in.orders = orders_;
-        in.positions = positions_;
-        in.settings = settings_;
-        in.colours = colours_;
-        in.utc_offset_hours = 3;
-        in.measure = fixed_width_measure;
-        const LadderFrame out = ladder_frame(c.column, in);
+        const LadderFrame out = ladder_frame(c.column, input(c, 0));
         Shown s{out.rows.size(), 0, out.pnl.has_value()};
         for (const LadderRow& r : out.rows) s.order_rows += r.has_orders ? 1 : 0;
         for (const PaintCommand& p : out.paint) {
@@ -232,6 +209,23 @@ class Ladders {
     }
 
   private:
+    // One column's frame input in its slice of the window from x0, without a pointer.
+    LadderFrameInput input(BenchColumn& c, float x0) const {
+        LadderFrameInput in;
+        in.body = {x0, 40, x0 + kBodyWidth, 40 + kBodyHeight};
+        in.clip = in.body;
+        in.connection_enabled = true;
+        in.instrument = &info_;
+        in.book = &c.frame_book;
+        in.orders = orders_;
+        in.positions = positions_;
+        in.settings = settings_;
+        in.colours = colours_;
+        in.utc_offset_hours = 3;
+        in.measure = fixed_width_measure;
+        return in;
+    }
+
     Runtime rt_{1};
     InstrumentInfo info_;
     std::vector<OrderRow> orders_;
