@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <unordered_map>
 
 #include "core/decimal_format.hpp"
@@ -22,15 +23,42 @@ std::uint8_t clamp_byte(double v) { return static_cast<std::uint8_t>(std::clamp(
 
 std::uint8_t byte_of(std::uint32_t c, int i) { return static_cast<std::uint8_t>(c >> (8 * i)); }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
+// Key arithmetic saturates: a level or an order at an absurd price has a saturated key, and the
+// ladder must show it at the end of the key range rather than wrap around.
+constexpr std::int64_t kKeyMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kKeyMin = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t sat_add(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? kKeyMax : kKeyMin;
 }
 
-std::int64_t floor_to_step(std::int64_t key, std::int64_t step) { return floor_div(key, step) * step; }
+std::int64_t sat_sub(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    return b < 0 ? kKeyMax : kKeyMin;
+}
 
-std::int64_t ceil_to_step(std::int64_t key, std::int64_t step) { return -floor_div(-key, step) * step; }
+std::int64_t sat_mul(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (!__builtin_mul_overflow(a, b, &out)) return out;
+    return (a < 0) != (b < 0) ? kKeyMin : kKeyMax;
+}
+
+// Multiples of a positive step at or below / at or above the key; at the ends of the key range the
+// nearest multiple within it.
+std::int64_t floor_to_step(std::int64_t key, std::int64_t step) {
+    std::int64_t q = key / step;
+    if (key % step < 0 && q > kKeyMin / step) --q;
+    return q * step;
+}
+
+std::int64_t ceil_to_step(std::int64_t key, std::int64_t step) {
+    std::int64_t q = key / step;
+    if (key % step > 0 && q < kKeyMax / step) ++q;
+    return q * step;
+}
 
 // (a + b) / 2 truncated toward zero, without the sum overflowing near the saturated top key.
 std::int64_t truncated_mean(std::int64_t a, std::int64_t b) {
@@ -126,6 +154,7 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
     if (position && last_price) {
         pnl = (*last_price - position->entry_price) * position->size;
         if (!position->is_long) pnl = -pnl;
+        pnl += 0.0;  // a flat short negates 0 into -0, which would print as "+-0.00$"
     }
     if (position) frame.pnl = pnl;
 
@@ -140,10 +169,11 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
     g.bid_row = floor_to_step(std::prev(book.bids.end())->key, step);
     std::int64_t centre = truncated_mean(g.ask_row, g.bid_row);
     centre -= centre % step;
-    const std::int64_t target = centre + (g.rows / 2) * step;
-    if (column.top_price_key == 0 ||
-        (column.follow_price && std::llabs(target - column.top_price_key) > 2 * step))
-        column.top_price_key = target;
+    const std::int64_t target = sat_add(centre, sat_mul(g.rows / 2, step));
+    std::int64_t drift = 0;
+    const bool far = __builtin_sub_overflow(target, column.top_price_key, &drift) ||
+                     drift > sat_mul(2, step) || drift < -sat_mul(2, step);
+    if (column.top_price_key == 0 || (column.follow_price && far)) column.top_price_key = target;
 
     const LadderRect clip = intersect(in.clip, body);
     if (pointer_in(in.pointer, clip, body)) {
@@ -160,7 +190,8 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
             const float whole = std::trunc(column.scroll_remainder);
             if (whole != 0) {
                 column.scroll_remainder -= whole;
-                column.top_price_key += static_cast<std::int64_t>(whole) * step;
+                column.top_price_key =
+                    sat_add(column.top_price_key, sat_mul(static_cast<std::int64_t>(whole), step));
                 column.follow_price = false;
             }
         }
@@ -222,7 +253,7 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
     for (const OrderRow& o : in.orders) {
         if (o.connection_id != column.connection_id || o.symbol != column.symbol) continue;
         std::int64_t key = price_key(o.price);
-        if (o.side.size() >= 4 && o.side.starts_with("SELL")) key += step - 1;
+        if (o.side.size() >= 4 && o.side.starts_with("SELL")) key = sat_add(key, step - 1);
         auto [it, added] = row_orders.try_emplace(floor_to_step(key, step));
         if (added) it->second.is_buy = o.side.starts_with("BUY");
         it->second.qty += parse_decimal(o.qty_text).value_or(0.0);
@@ -245,15 +276,15 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
     const float bar_room = g.volume_width - 2;
     for (int k = 0; k < g.rows; ++k) {
         LadderRow row;
-        row.key = column.top_price_key - k * step;
+        row.key = sat_sub(column.top_price_key, sat_mul(k, step));
         row.y0 = body.y0 + k * kLadderRowHeight;
         const std::int64_t key = row.key;
         const float y0 = row.y0;
         const float yc = y0 + 8.5f;
         if (key >= g.ask_row) {
-            row.size_sum = range_sum(book.asks, key - step + 1, key);
+            row.size_sum = range_sum(book.asks, sat_add(key, 1 - step), key);
         } else if (key <= g.bid_row) {
-            row.size_sum = range_sum(book.bids, key, key + step - 1);
+            row.size_sum = range_sum(book.bids, key, sat_add(key, step - 1));
         }
         row.display_volume =
             row.size_sum * (settings.volumes_in_usd ? key_price(key) * contract_size : contract_size);
@@ -329,8 +360,11 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
 
         if (row.hovered) {
             const std::int64_t reference = key < g.ask_row ? g.bid_row : g.ask_row;
-            const double percent = static_cast<double>(key - reference) /
-                                   static_cast<double>(std::max<std::int64_t>(reference, 1)) * 100.0;
+            std::int64_t from_reference = 0;
+            const double offset = __builtin_sub_overflow(key, reference, &from_reference)
+                                      ? static_cast<double>(key) - static_cast<double>(reference)
+                                      : static_cast<double>(from_reference);
+            const double percent = offset / static_cast<double>(std::max<std::int64_t>(reference, 1)) * 100.0;
             std::string label = printf_text("%.2f%%", percent);
             std::replace(label.begin(), label.end(), '.', ',');
             const float box_x0 = left - std::max(in.measure(label, 13) + 16, 84.0f);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ladder/ladder_format.hpp"
@@ -337,6 +339,72 @@ TEST(LadderModel, CancelCellTakesEveryOrderOfTheRow) {
     EXPECT_EQ(f.tooltip, "отменить ордер(а) на этой цене");
 }
 
+TEST(LadderModel, OwnOrderRowPaint) {
+    struct Case {
+        const char* name;
+        std::vector<OrderRow> orders;
+        std::uint32_t row_colour, box_colour;
+    };
+    // A buy at 985 and a sell at 971 both fall into the row 980; the first order decides its colours.
+    const OrderRow buy{"b", "BTCUSDT", "BUY", "2", 985e-8, kConn};
+    const OrderRow sell{"s", "BTCUSDT", "SELL", "1.5", 971e-8, kConn};
+    const Case cases[] = {
+        {"buy first", {buy, sell}, kOwnBuyRow, kOwnBuyBox},
+        {"sell first", {sell, buy}, kOwnSellRow, kOwnSellBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx(10);
+        fx.in.settings.volumes_in_usd = false;
+        fx.book.bids.set(1000, 1);
+        fx.book.bids.set(985, 3);
+        fx.book.asks.set(1010, 1);
+        fx.orders = c.orders;
+        const LadderFrame f = fx.run();
+        const LadderGeometry& g = f.geometry;
+        const float right = fx.in.body.x1;
+        const float price_x1 = g.ladder_left + g.volume_width + g.price_width;
+        const LadderRow* row = find_row(f, 980);
+        ASSERT_NE(row, nullptr);
+        EXPECT_DOUBLE_EQ(row->order_qty, 3.5);
+        // The ladder part only: the tape and cluster panes have their own volume texts and fills.
+        std::vector<PaintCommand> cmds;
+        for (const PaintCommand& p : row_commands(f, *row))
+            if (p.kind != PaintKind::PushClip && p.kind != PaintKind::PopClip && p.x0 >= g.ladder_left)
+                cmds.push_back(p);
+
+        const PaintCommand* fill = find_fill(cmds, c.row_colour);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_FLOAT_EQ(fill->x0, g.ladder_left);
+        EXPECT_FLOAT_EQ(fill->x1, right);
+        // Neither the cell background nor a bar on an own-order row.
+        EXPECT_EQ(find_fill(cmds, fx.in.colours.bids), nullptr);
+        EXPECT_EQ(find_fill(cmds, fx.in.colours.volume), nullptr);
+
+        const PaintCommand* box = find_fill(cmds, c.box_colour);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FLOAT_EQ(box->x0, price_x1 + 2);
+        EXPECT_FLOAT_EQ(box->x1, right - 19);
+        EXPECT_FLOAT_EQ(box->y0, row->y0 + 1);
+        EXPECT_FLOAT_EQ(box->y1, row->y0 + 16);
+
+        std::vector<std::pair<std::string, std::uint32_t>> texts;
+        std::vector<const PaintCommand*> cross;
+        for (const PaintCommand& p : cmds) {
+            if (p.kind == PaintKind::Text) texts.emplace_back(p.text, p.colour);
+            if (p.kind == PaintKind::Line && p.colour == kCancelCross) cross.push_back(&p);
+        }
+        EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::uint32_t>>{
+                             {"3.0", kLadderWhite}, {"0.00", kLadderWhite}, {"3.5", kLadderBlack}}));
+        ASSERT_EQ(cross.size(), 2u);
+        for (const PaintCommand* l : cross) {
+            EXPECT_FLOAT_EQ((l->x0 + l->x1) / 2, right - 9);
+            EXPECT_FLOAT_EQ(std::fabs(l->x1 - l->x0), 9);
+            EXPECT_FLOAT_EQ(l->thickness, 2.2f);
+        }
+    }
+}
+
 TEST(LadderModel, LeverageClamp) {
     struct Case {
         bool has_instrument;
@@ -581,6 +649,22 @@ TEST(LadderModel, ShortPositionBarInLossAndTooltip) {
               "Space (мышь над колонкой) — закрыть по рынку");
 }
 
+// A short whose last price equals its entry has made exactly nothing: no "+-0.00$".
+TEST(LadderModel, FlatShortShowsPlusZero) {
+    Fixture fx(100'000'000, 400);
+    fx.book.bids.set(price_key(1234), 1);
+    fx.book.asks.set(price_key(1235), 1);
+    fx.book.last_trade = std::pair{1232.0, 1.0};
+    fx.positions = {{"BTCUSDT", "20", 5, 5, 1232, 1300, kConn, false}};
+    const LadderFrame f = fx.run();
+    const PaintCommand* last = nullptr;
+    for (const PaintCommand& p : f.paint)
+        if (p.kind == PaintKind::Text && p.font_size == 16) last = &p;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text, "+0.00$");
+    EXPECT_EQ(last->colour, fx.in.colours.profit);
+}
+
 TEST(LadderModel, PositionWithoutLastPriceShowsNoBand) {
     Fixture fx(100'000'000, 400);
     fx.book.bids.set(price_key(105), 1);
@@ -684,6 +768,45 @@ TEST(LadderModel, ClustersOnlyFromA30PxPane) {
         fx.column.divider_ratio = c.ratio;
         const LadderFrame f = fx.run();
         EXPECT_EQ(indices_of(f, PaintKind::PushClip).size(), c.clips);
+    }
+}
+
+// A level or an order at an absurd price has a saturated key; the ladder stops at the end of the key
+// range instead of wrapping around.
+TEST(LadderModel, SaturatedKeysStayInRange) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* name;
+        std::int64_t bid, ask;
+        float wheel_lines;
+        std::int64_t ask_row, bid_row;
+    };
+    const Case cases[] = {
+        {"ask at the top", 10000, kMax, 0, kMax / 100 * 100, 10000},
+        {"ask at the top, scrolled up", 10000, kMax, 1e6f, kMax / 100 * 100, 10000},
+        {"bid at the bottom", kMin, 10100, 0, 10100, kMin / 100 * 100},
+        {"bid at the bottom, scrolled down", kMin, 10100, -1e6f, 10100, kMin / 100 * 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx(100);
+        fx.book.bids.set(c.bid, 1);
+        fx.book.asks.set(c.ask, 1);
+        fx.orders = {{"1", "BTCUSDT", "SELL", "1", 1e300, kConn},
+                     {"2", "BTCUSDT", "BUY", "1", -1e300, kConn}};
+        fx.run();
+        fx.in.pointer.x = fx.in.body.x1 - 100;
+        fx.in.pointer.y = 8;
+        fx.in.pointer.primary_click = true;
+        if (c.wheel_lines != 0) fx.in.pointer.wheel = {{c.wheel_lines, WheelUnit::Lines}};
+        const LadderFrame f = fx.run();
+        EXPECT_EQ(f.geometry.ask_row, c.ask_row);
+        EXPECT_EQ(f.geometry.bid_row, c.bid_row);
+        ASSERT_FALSE(f.rows.empty());
+        for (std::size_t i = 1; i < f.rows.size(); ++i) EXPECT_LE(f.rows[i].key, f.rows[i - 1].key);
+        ASSERT_TRUE(f.result.place_order.has_value());
+        EXPECT_DOUBLE_EQ(f.result.place_order->second, static_cast<double>(f.rows[0].key) / 1e8);
     }
 }
 
