@@ -56,7 +56,7 @@ class ColumnsAreaTest : public AppTest {
     std::function<void()> area() {
         return [this] {
             std::vector<ColumnUiResult> results;
-            columns_area(app_, build_frame_palette(app_.theme), catalogue_, orders_, {}, results);
+            columns_area(app_, build_frame_palette(app_.theme), catalogue_, orders_, positions_, results);
             for (const ColumnUiResult& r : results) {
                 placed_ += r.place_order ? 1 : 0;
                 cancelled_ += r.cancel_orders.size();
@@ -87,6 +87,7 @@ class ColumnsAreaTest : public AppTest {
     HeadlessUi ui_;
     InstrumentCatalog::List catalogue_;
     std::vector<OrderRow> orders_;
+    std::vector<PositionRow> positions_;
     int placed_ = 0;
     std::size_t cancelled_ = 0;
     ImGuiID pressed_active_ = 0;
@@ -126,6 +127,33 @@ TEST_F(ColumnsAreaTest, APressOnADividerOnlyGrabsIt) {
     placed_ = 0;
     press(700, kRowY);
     EXPECT_EQ(placed_, 1);
+}
+
+TEST_F(ColumnsAreaTest, APressOnThePositionBarPlacesNothing) {
+    PositionRow p;
+    p.symbol = "BTCUSDT";
+    p.size = 2;
+    p.entry_price = 99.5;
+    p.connection_id = 1;
+    p.is_long = true;
+    positions_ = {p};
+    ui_.bare_frame(area());
+    const ImGuiID bar = area_item("posbar", 0);
+    std::optional<ImVec2> at;
+    for (float y = 560; y > 300 && !at; y -= 2) {
+        ImGui::GetIO().MousePos = {440, y};  // over the first column's price cells
+        ui_.bare_frame(area());
+        if (GImGui->HoveredId == bar) at = ImVec2{440, y};
+    }
+    ASSERT_TRUE(at);
+    for (const bool jump : {false, true}) {
+        SCOPED_TRACE(jump);
+        placed_ = 0;
+        ImGui::GetIO().MousePos = {790, 590};
+        ui_.bare_frame(area());
+        press(at->x, at->y, jump);
+        EXPECT_EQ(placed_, 0);
+    }
 }
 
 TEST_F(ColumnsAreaTest, DividerDragAndDoubleClick) {

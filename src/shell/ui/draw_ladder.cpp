@@ -76,9 +76,9 @@ LadderPointer frame_pointer(ImGuiID inner_divider, ImGuiID ladder_divider) {
     return p;
 }
 
-// A divider's drag handle; the press makes it ImGui's active item, which the next frames read.
-// True in the frame it is grabbed.
-bool divider_handle(const char* id, std::size_t index, const LadderRect& hit) {
+// A toolkit item over part of the ladder (a divider's drag handle, the position bar): a press makes it
+// ImGui's active item, which the next frames read. True in the frame it is pressed.
+bool ladder_item(const char* id, std::size_t index, const LadderRect& hit) {
     if (hit.x1 <= hit.x0 || hit.y1 <= hit.y0) return false;
     ImGui::SetCursorScreenPos({hit.x0, hit.y0});
     ImGui::PushID(static_cast<int>(index));
@@ -139,9 +139,11 @@ void draw_ladder(DudovevoApp& app, std::size_t index, const LadderRect& body, co
     for (OrderRow& o : frame.result.cancel_orders) result.cancel_orders.push_back(std::move(o));
     if (frame.empty_message) return;
 
-    const bool inner_grabbed = divider_handle("div_cl", index, frame.inner_divider_hit);
-    const bool ladder_grabbed = divider_handle("div_ladder", index, frame.ladder_divider_hit);
-    if (inner_grabbed || ladder_grabbed) drop_clicks(result);
+    const bool inner_grabbed = ladder_item("div_cl", index, frame.inner_divider_hit);
+    const bool ladder_grabbed = ladder_item("div_ladder", index, frame.ladder_divider_hit);
+    // The bar lies over the last rows: a press on it shows the position, it does not trade there.
+    const bool bar_pressed = frame.position_bar && ladder_item("posbar", index, *frame.position_bar);
+    if (inner_grabbed || ladder_grabbed || bar_pressed) drop_clicks(result);
     if (frame.resize_cursor) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     const std::uint32_t max_leverage = instrument ? std::max<std::uint32_t>(instrument->max_leverage, 1) : 20;
     order_size_box(column, frame.order_size_box, palette, index, max_leverage);

@@ -17,7 +17,7 @@ struct FramePalette;
 // The ladder's palette slots out of the frame's palette.
 LadderColours ladder_colours(const FramePalette& palette);
 
-// Forgets the frame's clicks on rows and cancel cells: the press grabbed a divider lying over them.
+// Forgets the frame's clicks on rows and cancel cells: the press was for an item lying over them.
 void drop_clicks(ColumnUiResult& result);
 
 // One column's ladder in `body` of the current window: the book copied under its lock, this frame's
