@@ -88,10 +88,7 @@ asio::awaitable<Error> depth_session(std::string symbol, const BinanceFeedConfig
     if (!chain) co_return chain.error();
 
     while (true) {
-        auto event = co_await next_feed_event(*ws, nullptr, "stream ended");
-        if (!event) co_return event.error();
-        if (event->message.binary) continue;
-        auto message = parse_json(event->message.data);
+        auto message = co_await next_json_frame(*ws);
         if (!message) co_return message.error();
         Result<void> applied;
         {

@@ -46,10 +46,7 @@ asio::awaitable<Error> trade_session(std::string symbol, const BinanceFeedConfig
     auto ws = co_await connect_websocket(std::string_view(url), config.venue_id);
     if (!ws) co_return ws.error();
     while (true) {
-        auto event = co_await next_feed_event(*ws, nullptr, "stream ended");
-        if (!event) co_return event.error();
-        if (event->message.binary) continue;
-        auto message = parse_json(event->message.data);
+        auto message = co_await next_json_frame(*ws);
         if (!message) co_return message.error();
         const std::int64_t now = now_ms();
         const std::lock_guard lock(book->mutex);

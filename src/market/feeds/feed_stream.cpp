@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/json.hpp"
 #include "core/text.hpp"
 #include "net/gzip.hpp"
 
@@ -50,6 +51,15 @@ asio::awaitable<Result<FeedEvent>> next_feed_event(WebSocket& ws, PingTicker* ti
         if (ws.closed_by_peer()) co_return Error{"closed by server"};
         if (message.error().text == kWsClosed) co_return Error{std::string(ended_text)};
         co_return message.error();
+    }
+}
+
+asio::awaitable<Result<boost::json::value>> next_json_frame(WebSocket& ws) {
+    while (true) {
+        auto event = co_await next_feed_event(ws, nullptr, "stream ended");
+        if (!event) co_return event.error();
+        if (event->message.binary) continue;
+        co_return parse_json(event->message.data);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ struct FeedEvent {
 // frame, `ended_text` once the connection is gone without one, otherwise the WebSocket's text.
 boost::asio::awaitable<Result<FeedEvent>> next_feed_event(WebSocket& ws, PingTicker* ticker,
                                                           std::string_view ended_text);
+
+// The next text frame of a stream without pings, read as JSON; binary frames are skipped. Errors as
+// next_feed_event's with "stream ended", or the JSON reader's text.
+boost::asio::awaitable<Result<boost::json::value>> next_json_frame(WebSocket& ws);
 
 // A text frame as it is; a binary frame through gunzip_frame, and when that fails, as lossy UTF-8
 // (`lossy_binary`) or not at all.
