@@ -42,11 +42,6 @@ Result<void> store_keys_logged(DudovevoApp& app, const ConnectionProfile& c, con
     return stored;
 }
 
-bool venue_is_view_only(std::string_view venue_id) {
-    const VenueInfo* venue = find_venue(venue_id);
-    return venue != nullptr && venue->trading_supported == 0;
-}
-
 Error no_such_connection(std::uint32_t id) { return Error{"нет подключения " + std::to_string(id)}; }
 
 }  // namespace
@@ -74,10 +69,10 @@ bool pick_exchange_market(ConnectionDraft& draft, int group_index, int market_in
     const auto markets = groups[static_cast<std::size_t>(group_index)].markets;
     if (market_index < 0 || static_cast<std::size_t>(market_index) >= markets.size()) return false;
     const ExchangeMarket& market = markets[static_cast<std::size_t>(market_index)];
-    if (market.venue_id.empty()) return false;
+    if (!market.venue) return false;
     draft.group_index = group_index;
     draft.market_index = market_index;
-    draft.exchange = std::string(market.venue_id);
+    draft.exchange = std::string(stored_id(*market.venue));
     return true;
 }
 

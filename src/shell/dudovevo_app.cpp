@@ -4,8 +4,8 @@
 
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
-#include "core/venue_ids.hpp"
 #include "net/proxy_registry.hpp"
+#include "venues/venue_registry.hpp"
 
 namespace dudovevo {
 

@@ -8,41 +8,41 @@ namespace {
 
 using M = ExchangeMarket;
 
-constexpr M kBinance[] = {{"Spot", "binance_spot"},
-                          {"USDT Futures", "binance_usdm"},
-                          {"COIN-M Futures", "binance_coinm"},
-                          {"Margin", ""},
-                          {"Alpha (View Only)", ""}};
-constexpr M kBybit[] = {{"USDT Perpetual", "bybit_linear"}, {"Spot", "bybit_spot"}};
-constexpr M kGate[] = {{"Futures", "gate_usdt"}, {"Spot", "gate_spot"}};
-constexpr M kOkx[] = {{"Futures", "okx_swap"}, {"Spot", "okx_spot"}};
-constexpr M kBitget[] = {{"Futures", "bitget_usdt"}, {"Spot", "bitget_spot"}};
-constexpr M kKucoin[] = {{"USDT Futures", "kucoin_usdt"}, {"Spot", "kucoin_spot"}};
-constexpr M kMexc[] = {{"Futures", "mexc_usdt"}, {"Spot", ""}};
-constexpr M kBingx[] = {{"Futures", "bingx_swap"}, {"Spot", "bingx_spot"}};
-constexpr M kHtx[] = {{"Futures", "htx_linear"}, {"Spot", "htx_spot"}};
-constexpr M kHyperliquid[] = {{"Futures", "hyperliquid"}, {"Spot", "hl_spot"}};
-constexpr M kAster[] = {{"Futures", "aster_usdm"}, {"Spot", ""}};
-constexpr M kLbank[] = {{"Futures", ""}, {"Spot", "lbank_spot"}};
-constexpr M kUpbit[] = {{"Spot KRW", "upbit_krw"}};
-constexpr M kLighter[] = {{"Futures", "lighter_perp"}};
-constexpr M kXt[] = {{"Futures", "xt_usdt"}, {"Spot", "xt_spot"}};
-constexpr M kEdgex[] = {{"Futures", ""}};
-constexpr M kBitunix[] = {{"Futures", "bitunix_usdt"}, {"Spot", ""}};
-constexpr M kOurbit[] = {{"Futures", "ourbit_usdt"}, {"Spot", ""}};
-constexpr M kBlofin[] = {{"Futures", "blofin_usdt"}};
-constexpr M kWhitebit[] = {{"Futures", "whitebit_usdt"}, {"Spot", "whitebit_spot"}};
-constexpr M kWeex[] = {{"Futures", "weex_usdt"}, {"Spot", ""}};
-constexpr M kPhemex[] = {{"Futures", "phemex_usdt"}, {"Spot", ""}};
-constexpr M kApex[] = {{"Futures", "apex_usdt"}};
-constexpr M kBitfinex[] = {{"Futures", "bitfinex_perp"}, {"Spot", "bitfinex_spot"}};
-constexpr M kOrangex[] = {{"Futures", "orangex_usdt"}};
-constexpr M kKraken[] = {{"Futures", "kraken_perp"}, {"Spot", "kraken_spot"}};
-constexpr M kBithumb[] = {{"Spot KRW", "bithumb_krw"}};
-constexpr M kCoinw[] = {{"Futures", ""}, {"Spot", ""}};
-constexpr M kGrvt[] = {{"Futures", "grvt_perp"}};
-constexpr M kCdc[] = {{"Futures", "cdc_perp"}, {"Spot", "cdc_spot"}};
-constexpr M kVornex[] = {{"Futures", "vornex"}};
+constexpr M kBinance[] = {{"Spot", VenueId::BinanceSpot},
+                          {"USDT Futures", VenueId::BinanceUsdm},
+                          {"COIN-M Futures", VenueId::BinanceCoinm},
+                          {"Margin", std::nullopt},
+                          {"Alpha (View Only)", std::nullopt}};
+constexpr M kBybit[] = {{"USDT Perpetual", VenueId::BybitLinear}, {"Spot", VenueId::BybitSpot}};
+constexpr M kGate[] = {{"Futures", VenueId::GateUsdt}, {"Spot", VenueId::GateSpot}};
+constexpr M kOkx[] = {{"Futures", VenueId::OkxSwap}, {"Spot", VenueId::OkxSpot}};
+constexpr M kBitget[] = {{"Futures", VenueId::BitgetUsdt}, {"Spot", VenueId::BitgetSpot}};
+constexpr M kKucoin[] = {{"USDT Futures", VenueId::KucoinUsdt}, {"Spot", VenueId::KucoinSpot}};
+constexpr M kMexc[] = {{"Futures", VenueId::MexcUsdt}, {"Spot", std::nullopt}};
+constexpr M kBingx[] = {{"Futures", VenueId::BingxSwap}, {"Spot", VenueId::BingxSpot}};
+constexpr M kHtx[] = {{"Futures", VenueId::HtxLinear}, {"Spot", VenueId::HtxSpot}};
+constexpr M kHyperliquid[] = {{"Futures", VenueId::Hyperliquid}, {"Spot", VenueId::HlSpot}};
+constexpr M kAster[] = {{"Futures", VenueId::AsterUsdm}, {"Spot", std::nullopt}};
+constexpr M kLbank[] = {{"Futures", std::nullopt}, {"Spot", VenueId::LbankSpot}};
+constexpr M kUpbit[] = {{"Spot KRW", VenueId::UpbitKrw}};
+constexpr M kLighter[] = {{"Futures", VenueId::LighterPerp}};
+constexpr M kXt[] = {{"Futures", VenueId::XtUsdt}, {"Spot", VenueId::XtSpot}};
+constexpr M kEdgex[] = {{"Futures", std::nullopt}};
+constexpr M kBitunix[] = {{"Futures", VenueId::BitunixUsdt}, {"Spot", std::nullopt}};
+constexpr M kOurbit[] = {{"Futures", VenueId::OurbitUsdt}, {"Spot", std::nullopt}};
+constexpr M kBlofin[] = {{"Futures", VenueId::BlofinUsdt}};
+constexpr M kWhitebit[] = {{"Futures", VenueId::WhitebitUsdt}, {"Spot", VenueId::WhitebitSpot}};
+constexpr M kWeex[] = {{"Futures", VenueId::WeexUsdt}, {"Spot", std::nullopt}};
+constexpr M kPhemex[] = {{"Futures", VenueId::PhemexUsdt}, {"Spot", std::nullopt}};
+constexpr M kApex[] = {{"Futures", VenueId::ApexUsdt}};
+constexpr M kBitfinex[] = {{"Futures", VenueId::BitfinexPerp}, {"Spot", VenueId::BitfinexSpot}};
+constexpr M kOrangex[] = {{"Futures", VenueId::OrangexUsdt}};
+constexpr M kKraken[] = {{"Futures", VenueId::KrakenPerp}, {"Spot", VenueId::KrakenSpot}};
+constexpr M kBithumb[] = {{"Spot KRW", VenueId::BithumbKrw}};
+constexpr M kCoinw[] = {{"Futures", std::nullopt}, {"Spot", std::nullopt}};
+constexpr M kGrvt[] = {{"Futures", VenueId::GrvtPerp}};
+constexpr M kCdc[] = {{"Futures", VenueId::CdcPerp}, {"Spot", VenueId::CdcSpot}};
+constexpr M kVornex[] = {{"Futures", VenueId::Vornex}};
 
 constexpr std::array<ExchangeGroup, 31> kGroups = {{
     {"Binance", "BN", kBinance}, {"Bybit", "BB", kBybit},

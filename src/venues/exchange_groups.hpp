@@ -1,14 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "core/venue_id.hpp"
 
 namespace dudovevo {
 
 // One market of an exchange in the add-connection picker.
 struct ExchangeMarket {
     std::string_view label;
-    std::string_view venue_id;  // empty: not yet available
+    std::optional<VenueId> venue;  // none: not yet available
 };
 
 struct ExchangeGroup {
@@ -17,8 +20,8 @@ struct ExchangeGroup {
     std::span<const ExchangeMarket> markets;
 };
 
-// The 31 exchanges of the add-connection picker, in display order. Every non-empty venue id is a
-// registry id; some exchanges are listed before any of their markets is available.
+// The 31 exchanges of the add-connection picker, in display order; some exchanges are listed before
+// any of their markets is available.
 std::span<const ExchangeGroup> exchange_groups();
 
 }  // namespace dudovevo

@@ -3,15 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/venue_id.hpp"
+
 namespace dudovevo {
 
-// Prefix of the generic venue client's log lines. Ids outside its table (kucoin_usdt among them)
-// give "KuCoin".
-std::string_view venue_short_label(std::string_view venue_id);
+// Prefix of the generic venue client's log lines.
+std::string_view venue_short_label(VenueId venue);
 
-// True when the generic venue client of this venue has no private user-data WebSocket; unknown
-// ids give true.
-bool lacks_private_stream(std::string_view venue_id);
+// True when the generic venue client of this venue has no private user-data WebSocket.
+bool lacks_private_stream(VenueId venue);
 
 // Code and kind, e.g. "BN F"; "?" for an id the registry does not know.
 std::string venue_badge(std::string_view venue_id);

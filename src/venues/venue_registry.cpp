@@ -1,72 +1,61 @@
 #include "venues/venue_registry.hpp"
 
-#include <algorithm>
 #include <array>
+
+#include "venues/venue_traits.hpp"
 
 namespace dudovevo {
 
 namespace {
 
-constexpr std::array<VenueInfo, 44> kVenues = {{
-    {"vornex", "Vornex: Futures", "VN", "F", 1},
-    {"binance_usdm", "Binance: USDT Futures", "BN", "F", 1},
-    {"binance_spot", "Binance: Spot", "BN", "S", 1},
-    {"bybit_linear", "Bybit: USDT Perpetual", "BB", "F", 1},
-    {"bybit_spot", "Bybit: Spot", "BB", "S", 1},
-    {"okx_swap", "OKX: Futures", "OK", "F", 1},
-    {"okx_spot", "OKX: Spot", "OK", "S", 1},
-    {"bitget_usdt", "Bitget: Futures", "BG", "F", 1},
-    {"bitget_spot", "Bitget: Spot", "BG", "S", 1},
-    {"gate_usdt", "Gate: Futures", "GT", "F", 1},
-    {"gate_spot", "Gate: Spot", "GT", "S", 1},
-    {"mexc_usdt", "MEXC: Futures", "MX", "F", 1},
-    {"kucoin_usdt", "KuCoin: USDT Futures", "KC", "F", 1},
-    {"kucoin_spot", "KuCoin: Spot", "KC", "S", 1},
-    {"bingx_swap", "BingX: Futures", "BX", "F", 1},
-    {"bingx_spot", "BingX: Spot", "BX", "S", 1},
-    {"htx_linear", "HTX: Futures", "HT", "F", 1},
-    {"htx_spot", "HTX: Spot", "HT", "S", 1},
-    {"hyperliquid", "HyperLiquid: Futures", "HL", "F", 1},
-    {"aster_usdm", "AsterDex: Futures", "AS", "F", 1},
-    {"hl_spot", "HyperLiquid: Spot", "HL", "S", 1},
-    {"phemex_usdt", "Phemex: Futures", "PH", "F", 1},
-    {"blofin_usdt", "Blofin: Futures", "BF", "F", 1},
-    {"xt_usdt", "XT: Futures", "XT", "F", 1},
-    {"xt_spot", "XT: Spot", "XT", "S", 1},
-    {"bitunix_usdt", "Bitunix: Futures", "BU", "F", 1},
-    {"whitebit_usdt", "Whitebit: Futures", "WB", "F", 1},
-    {"whitebit_spot", "Whitebit: Spot", "WB", "S", 1},
-    {"bitfinex_spot", "Bitfinex: Spot", "BI", "S", 1},
-    {"kraken_perp", "Kraken: Futures", "KR", "F", 1},
-    {"kraken_spot", "Kraken: Spot", "KR", "S", 1},
-    {"cdc_perp", "Crypto.com: Futures", "CC", "F", 1},
-    {"cdc_spot", "Crypto.com: Spot", "CC", "S", 1},
-    {"upbit_krw", "UpBit: Spot KRW", "UP", "S", 1},
-    {"bithumb_krw", "Bithumb: Spot KRW", "BH", "S", 1},
-    {"lbank_spot", "LBank: Spot", "LB", "S", 1},
-    {"orangex_usdt", "OrangeX: Futures", "OX", "F", 1},
-    {"ourbit_usdt", "Ourbit: Futures", "OB", "F", 0},
-    {"lighter_perp", "Lighter: Futures", "LT", "F", 0},
-    {"apex_usdt", "ApexOmni: Futures", "AP", "F", 0},
-    {"grvt_perp", "Grvt: Futures", "GV", "F", 1},
-    {"binance_coinm", "Binance: COIN-M Futures", "BN", "F", 1},
-    {"bitfinex_perp", "Bitfinex: Futures", "BI", "F", 1},
-    {"weex_usdt", "WEEX: Futures", "WX", "F", 1},
-}};
+std::array<VenueInfo, kVenueCount> make_rows() {
+    std::array<VenueInfo, kVenueCount> rows{};
+    for (std::size_t i = 0; i < kVenueCount; ++i) {
+        const VenueId venue = all_venues()[i];
+        const VenueTraits t = traits(venue);
+        rows[i] = VenueInfo{venue,
+                            stored_id(venue),
+                            t.title,
+                            t.code,
+                            t.kind == MarketKind::Spot ? "S" : "F",
+                            static_cast<std::uint8_t>(t.trading_supported ? 1 : 0)};
+    }
+    return rows;
+}
+
+const std::array<VenueInfo, kVenueCount>& rows() {
+    static const std::array<VenueInfo, kVenueCount> kRows = make_rows();
+    return kRows;
+}
 
 }  // namespace
 
-std::span<const VenueInfo> venue_registry() { return kVenues; }
+std::span<const VenueInfo> venue_registry() { return rows(); }
+
+const VenueInfo& venue_info(VenueId venue) { return rows()[static_cast<std::size_t>(venue)]; }
 
 const VenueInfo* find_venue(std::string_view id) {
-    const auto it =
-        std::find_if(kVenues.begin(), kVenues.end(), [id](const VenueInfo& v) { return v.id == id; });
-    return it == kVenues.end() ? nullptr : &*it;
+    const auto venue = find_venue_id(id);
+    return venue ? &venue_info(*venue) : nullptr;
 }
 
 std::string_view normalize_venue_id(std::string_view saved_id) {
-    const VenueInfo* venue = find_venue(saved_id);
-    return venue != nullptr ? venue->id : kVenues.front().id;
+    return stored_id(venue_or_vornex(saved_id));
+}
+
+bool venue_has_trading(std::string_view venue_id) {
+    const auto venue = find_venue_id(venue_id);
+    return venue && traits(*venue).key_trading;
+}
+
+bool venue_needs_passphrase(std::string_view venue_id) {
+    const auto venue = find_venue_id(venue_id);
+    return venue && traits(*venue).needs_passphrase;
+}
+
+bool venue_is_view_only(std::string_view venue_id) {
+    const auto venue = find_venue_id(venue_id);
+    return venue && !traits(*venue).trading_supported;
 }
 
 }  // namespace dudovevo

@@ -21,9 +21,9 @@ TEST(ExchangeGroupsTest, ListsTheExchangesInPickerOrder) {
     const auto binance = groups.front().markets;
     ASSERT_EQ(binance.size(), 5u);
     EXPECT_EQ(binance[2].label, "COIN-M Futures");
-    EXPECT_EQ(binance[2].venue_id, "binance_coinm");
+    EXPECT_EQ(binance[2].venue, VenueId::BinanceCoinm);
     EXPECT_EQ(binance[4].label, "Alpha (View Only)");
-    EXPECT_TRUE(binance[4].venue_id.empty());
+    EXPECT_FALSE(binance[4].venue.has_value());
 }
 
 TEST(ExchangeGroupsTest, MarketsPointAtRegistryVenuesOfTheSameExchange) {
@@ -36,12 +36,11 @@ TEST(ExchangeGroupsTest, MarketsPointAtRegistryVenuesOfTheSameExchange) {
         for (const ExchangeMarket& m : g.markets) {
             SCOPED_TRACE(std::string{m.label});
             EXPECT_FALSE(m.label.empty());
-            if (m.venue_id.empty()) continue;
-            const VenueInfo* v = find_venue(m.venue_id);
-            ASSERT_NE(v, nullptr);
+            if (!m.venue) continue;
+            const VenueInfo* v = &venue_info(*m.venue);
             EXPECT_EQ(v->code, g.code);
             EXPECT_EQ(v->title.substr(0, v->title.find(':')), g.name);
-            EXPECT_TRUE(listed.insert(m.venue_id).second) << "venue listed twice";
+            EXPECT_TRUE(listed.insert(v->id).second) << "venue listed twice";
         }
     }
     // Every registry venue can be added from the picker.
@@ -52,7 +51,7 @@ TEST(ExchangeGroupsTest, OnlyEdgexAndCoinwHaveNothingAvailable) {
     std::set<std::string_view> empty_groups;
     for (const ExchangeGroup& g : exchange_groups()) {
         bool any = false;
-        for (const ExchangeMarket& m : g.markets) any = any || !m.venue_id.empty();
+        for (const ExchangeMarket& m : g.markets) any = any || m.venue.has_value();
         if (!any) empty_groups.insert(g.name);
     }
     EXPECT_EQ(empty_groups, (std::set<std::string_view>{"EdgeX", "CoinW"}));

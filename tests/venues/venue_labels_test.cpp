@@ -9,55 +9,46 @@ namespace {
 
 TEST(VenueShortLabelTest, MapsGenericClientVenues) {
     struct Case {
-        std::string_view id;
+        VenueId venue;
         std::string_view label;
     };
+    using V = VenueId;
     const Case cases[] = {
-        {"xt_usdt", "XT"},
-        {"xt_spot", "XT Spot"},
-        {"hl_spot", "HyperLiquid Spot"},
-        {"okx_swap", "OKX"},
-        {"bitfinex_spot", "Bitfinex Spot"},
-        {"cdc_perp", "Crypto.com"},
-        {"cdc_spot", "Crypto.com Spot"},
-        {"binance_coinm", "Binance COIN-M"},
-        {"orangex_usdt", "OrangeX"},
-        {"kucoin_spot", "KuCoin Spot"},
-        // Everything else falls back to the KuCoin label.
-        {"kucoin_usdt", "KuCoin"},
-        {"vornex", "KuCoin"},
-        {"OKX_SWAP", "KuCoin"},
-        {"", "KuCoin"},
+        {V::XtUsdt, "XT"},
+        {V::XtSpot, "XT Spot"},
+        {V::HlSpot, "HyperLiquid Spot"},
+        {V::OkxSwap, "OKX"},
+        {V::BitfinexSpot, "Bitfinex Spot"},
+        {V::CdcPerp, "Crypto.com"},
+        {V::CdcSpot, "Crypto.com Spot"},
+        {V::BinanceCoinm, "Binance COIN-M"},
+        {V::OrangexUsdt, "OrangeX"},
+        {V::KucoinSpot, "KuCoin Spot"},
+        {V::KucoinUsdt, "KuCoin"},
+        // Venues the generic client never serves keep the KuCoin label.
+        {V::Vornex, "KuCoin"},
+        {V::BinanceUsdm, "KuCoin"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string{c.id});
-        EXPECT_EQ(venue_short_label(c.id), c.label);
+        SCOPED_TRACE(std::string{stored_id(c.venue)});
+        EXPECT_EQ(venue_short_label(c.venue), c.label);
     }
 }
 
 TEST(LacksPrivateStreamTest, OnlyListedVenuesHaveAStream) {
     struct Case {
-        std::string_view id;
+        VenueId venue;
         bool lacks;
     };
+    using V = VenueId;
     const Case cases[] = {
-        {"binance_coinm", false},
-        {"xt_usdt", false},
-        {"hyperliquid", false},
-        {"cdc_perp", false},
-        {"bitfinex_perp", false},
-        {"whitebit_usdt", false},
-        {"okx_swap", true},
-        {"okx_spot", true},
-        {"bybit_linear", true},
-        {"xt_spot", true},
-        {"Binance_coinm", true},
-        {"unknown", true},
-        {"", true},
+        {V::BinanceCoinm, false}, {V::XtUsdt, false},       {V::Hyperliquid, false}, {V::CdcPerp, false},
+        {V::BitfinexPerp, false}, {V::WhitebitUsdt, false}, {V::OkxSwap, true},      {V::OkxSpot, true},
+        {V::BybitLinear, true},   {V::XtSpot, true},        {V::Vornex, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string{c.id});
-        EXPECT_EQ(lacks_private_stream(c.id), c.lacks);
+        SCOPED_TRACE(std::string{stored_id(c.venue)});
+        EXPECT_EQ(lacks_private_stream(c.venue), c.lacks);
     }
 }
 

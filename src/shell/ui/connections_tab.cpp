@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/venue_ids.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/proxy_edits.hpp"
@@ -41,11 +40,6 @@ constexpr std::array<Rgb, 10> kColourChoices = {{
 constexpr float kFieldWidth = 300.0f;
 
 ImVec4 vec(Rgba c) { return ImGui::ColorConvertU32ToFloat4(im_colour(c)); }
-
-bool venue_view_only(std::string_view venue_id) {
-    const VenueInfo* venue = find_venue(venue_id);
-    return venue != nullptr && venue->trading_supported == 0;
-}
 
 // A row of colour squares, the chosen one outlined. True when the user picked another.
 bool colour_choice(Rgb& colour, const FramePalette& palette) {
@@ -116,7 +110,8 @@ void key_fields(Credentials& keys, std::string_view venue_id, const FramePalette
     ImGui::SetNextItemWidth(kFieldWidth);
     ImGui::InputText("##api_secret", &keys.api_secret, ImGuiInputTextFlags_Password);
     if (venue_needs_passphrase(venue_id)) {
-        settings_row(venue_id == "grvt_perp" ? "Trading account id" : "Passphrase", palette);
+        settings_row(find_venue_id(venue_id) == VenueId::GrvtPerp ? "Trading account id" : "Passphrase",
+                     palette);
         ImGui::SetNextItemWidth(kFieldWidth);
         ImGui::InputText("##api_pass", &keys.pass_phrase, ImGuiInputTextFlags_Password);
     }
@@ -162,12 +157,13 @@ void exchange_picker(DudovevoApp& app, const FramePalette& palette) {
             const ExchangeMarket& market = markets[static_cast<std::size_t>(m)];
             const std::string label(market.label);
             ImGui::PushID(m);
-            if (market.venue_id.empty()) {
+            if (!market.venue) {
                 ImGui::TextDisabled("%s — скоро", label.c_str());
             } else {
-                const bool view_only = venue_view_only(market.venue_id);
+                const std::string_view venue_id = stored_id(*market.venue);
+                const bool view_only = venue_is_view_only(venue_id);
                 const std::string text = view_only ? label + " (только просмотр)" : label;
-                if (ImGui::Selectable(text.c_str(), draft.exchange == market.venue_id) &&
+                if (ImGui::Selectable(text.c_str(), draft.exchange == venue_id) &&
                     pick_exchange_market(draft, group, m)) {
                     if (view_only) draft.view_only = true;
                     // Keys typed for an earlier pick must not be saved for a venue whose form hides them.
@@ -193,7 +189,7 @@ void add_connection_form(DudovevoApp& app, const FramePalette& palette) {
     ImGui::InputTextWithHint("##name", name_hint.c_str(), &draft.name);
     if (venue_has_trading(draft.exchange)) key_fields(draft.keys, draft.exchange, palette);
 
-    const bool forced_view_only = venue_view_only(draft.exchange);
+    const bool forced_view_only = venue_is_view_only(draft.exchange);
     settings_row("Только просмотр", palette, "без торговли: только стаканы и данные");
     ImGui::BeginDisabled(forced_view_only);
     ImGui::Checkbox("##view_only", &draft.view_only);
@@ -245,7 +241,7 @@ void connection_editor(DudovevoApp& app, const ConnectionProfile& c, const Frame
         change_connection(app, c.id, [&](ConnectionProfile& p) { p.name = app.connection_edit.name; });
     }
 
-    const bool forced_view_only = venue_view_only(c.exchange);
+    const bool forced_view_only = venue_is_view_only(c.exchange);
     bool view_only = c.view_only;
     settings_row("Только просмотр", palette);
     ImGui::BeginDisabled(forced_view_only);
