@@ -89,7 +89,6 @@ void move_aside(const fs::path& file) {
 std::vector<ConnectionProfile> default_connections() {
     ConnectionProfile p;
     p.id = 1;
-    p.exchange = "vornex";
     p.name = "Vornex";
     p.enabled = true;
     p.autoconnect = true;

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/result.hpp"
+#include "core/venue_id.hpp"
 
 namespace dudovevo {
 
 // One saved connection. Its keys never live here: they are in the secret store (Credentials).
 struct ConnectionProfile {
     std::uint32_t id = 0;
-    std::string exchange = "vornex";  // venue id
+    std::string exchange{stored_id(VenueId::Vornex)};  // venue id as stored
     std::string name;
     std::array<std::uint8_t, 3> color{90, 160, 255};  // red, green, blue
     std::optional<std::uint32_t> proxy;               // id of a proxy of the proxy list
