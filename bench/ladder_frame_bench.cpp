@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "account/order_row.hpp"
-#include "account/position_row.hpp"
-#include "core/runtime.hpp"
 #include "ladder/frame_book.hpp"
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_model.hpp"
 #include "market/book_state.hpp"
 #include "market/book_updates.hpp"
+#include "market/order_row.hpp"
+#include "market/position_row.hpp"
 #include "venues/instrument_catalog.hpp"
 
 // The model step of a ladder column as a frame runs it: the frame's copy of a full book under its mutex,
@@ -148,8 +147,8 @@ class Ladders {
     explicit Ladders(int count)
         : info_(instrument()), orders_(orders(info_.symbol)), positions_(positions(info_.symbol)) {
         for (int i = 0; i < count; ++i) {
-            // An empty symbol starts no feed; the market is then set as choosing the instrument would.
-            BenchColumn c{open_column(rt_, kConnection, "okx", "", "0.1"), {}};
+            // An empty symbol asks for no feed; the market is then set as choosing the instrument would.
+            BenchColumn c{open_column(kConnection, "okx", "", "0.1"), {}};
             c.column.symbol = info_.symbol;
             c.column.step_text = "0.1";
             c.column.tick = step_value(c.column.step_text);
@@ -160,11 +159,6 @@ class Ladders {
             fill_book(c.column.book->state, 20240611 + static_cast<std::uint64_t>(i));
             columns_.push_back(std::move(c));
         }
-    }
-
-    ~Ladders() {
-        columns_.clear();
-        rt_.stop();
     }
 
     // The model step of every column, each laid out in its own slice of the window.
@@ -226,7 +220,6 @@ class Ladders {
         return in;
     }
 
-    Runtime rt_{1};
     InstrumentInfo info_;
     std::vector<OrderRow> orders_;
     std::vector<PositionRow> positions_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "account/placeholder_orders.hpp"
+
 namespace dudovevo {
 
 namespace {

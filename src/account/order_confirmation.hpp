@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "account/order_row.hpp"
+#include "market/order_row.hpp"
 
 namespace dudovevo {
 

@@ -5,6 +5,9 @@
 #include <span>
 #include <utility>
 
+#include "account/opposite_position.hpp"
+#include "account/placeholder_orders.hpp"
+
 namespace dudovevo {
 
 namespace {

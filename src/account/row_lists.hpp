@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "account/order_row.hpp"
-#include "account/position_row.hpp"
 #include "account/shared_rows.hpp"
+#include "market/order_row.hpp"
+#include "market/position_row.hpp"
 
 namespace dudovevo {
 

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "account/order_row.hpp"
+#include "market/order_intent.hpp"
+#include "market/order_row.hpp"
 #include "venues/instrument_catalog.hpp"
 
 namespace dudovevo {
@@ -16,7 +17,7 @@ struct ColumnUiResult {
     std::optional<InstrumentInfo> picked_instrument;
     std::optional<std::uint32_t> new_compression;
     std::optional<std::uint32_t> new_connection_id;
-    std::optional<std::pair<const char*, double>> place_order;  // "BUY_OPEN" or "SELL_OPEN", price
+    std::optional<std::pair<OrderIntent, double>> place_order;  // buy or sell to open, price
     bool close_column = false;
 };
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "core/decimal_format.hpp"
-#include "market/feeds/market_feed.hpp"
 #include "market/message_reading.hpp"
 
 namespace dudovevo {
@@ -24,17 +23,18 @@ std::optional<double> positive_value(std::string_view text) {
     return v;
 }
 
-TaskHandle start_feed(Runtime& rt, const LadderColumn& column) {
-    if (column.symbol.empty()) return {};
-    return spawn_market_feed(rt, column.venue_id, column.symbol, column.step_text, column.book);
+// The column's market as it stands, or none for an empty symbol.
+std::optional<FeedMarket> feed_market(const LadderColumn& column) {
+    if (column.symbol.empty()) return std::nullopt;
+    return FeedMarket{column.venue_id, column.symbol, column.step_text};
 }
 
-// The new book goes in before the new task starts, and the old task is aborted first: an update it
-// still finishes lands in the old book, which nobody reads any more.
-void restart_feed(LadderColumn& column, Runtime& rt) {
-    column.feed_task.abort();
-    column.book = std::make_shared<SharedBook>();
-    column.feed_task = start_feed(rt, column);
+// Asks for the running feed to stop and for a fresh book, then for the column's market when `start`.
+// A request not carried out yet is merged into: the stop stays asked for and the last market wins.
+void ask_for_new_feed(LadderColumn& column, bool start) {
+    FeedRequest& request = column.feed_request ? *column.feed_request : column.feed_request.emplace();
+    request.stop_running = true;
+    request.start = start ? feed_market(column) : std::nullopt;
     column.last_price.reset();
 }
 
@@ -69,7 +69,7 @@ std::uint64_t step_decimals(std::string_view step_text) {
 
 double step_value(std::string_view step_text) { return positive_value(step_text).value_or(kDefaultTick); }
 
-LadderColumn open_column(Runtime& rt, std::uint32_t connection_id, std::string venue_id, std::string symbol,
+LadderColumn open_column(std::uint32_t connection_id, std::string venue_id, std::string symbol,
                          std::string step_text) {
     LadderColumn column;
     column.connection_id = connection_id;
@@ -79,12 +79,12 @@ LadderColumn open_column(Runtime& rt, std::uint32_t connection_id, std::string v
     column.tick = step_value(column.step_text);
     column.price_decimals = step_decimals(column.step_text);
     column.row_step_key = price_key(column.tick);
-    column.feed_task = start_feed(rt, column);
+    if (auto market = feed_market(column)) column.feed_request = FeedRequest{false, std::move(market)};
     return column;
 }
 
-void set_column_market(LadderColumn& column, Runtime& rt, std::string symbol,
-                       std::span<const std::string> price_steps, std::uint32_t compression) {
+void set_column_market(LadderColumn& column, std::string symbol, std::span<const std::string> price_steps,
+                       std::uint32_t compression) {
     std::string chosen(kDefaultStep);
     double tick = kDefaultTick;
     if (!price_steps.empty()) {
@@ -108,7 +108,7 @@ void set_column_market(LadderColumn& column, Runtime& rt, std::string symbol,
     const bool market_changed = symbol != column.symbol || chosen != column.step_text;
     column.symbol = std::move(symbol);
     column.step_text = std::move(chosen);
-    if (market_changed) restart_feed(column, rt);
+    if (market_changed) ask_for_new_feed(column, true);
 
     column.price_decimals = price_steps.empty() ? 2 : step_decimals(price_steps.front());
     column.row_step_key = price_key(target);
@@ -131,19 +131,14 @@ void apply_instrument_limits(LadderColumn& column, const InstrumentInfo& instrum
     column.leverage = std::clamp<std::uint32_t>(column.leverage, 1, most);
 }
 
-void apply_instrument(LadderColumn& column, Runtime& rt, const InstrumentInfo& instrument) {
-    set_column_market(column, rt, instrument.symbol, instrument.price_steps, 1);
+void apply_instrument(LadderColumn& column, const InstrumentInfo& instrument) {
+    set_column_market(column, instrument.symbol, instrument.price_steps, 1);
     apply_instrument_limits(column, instrument);
 }
 
-void stop_column_feed(LadderColumn& column) {
-    column.feed_task.abort();
-    column.feed_task = {};
-    column.book = std::make_shared<SharedBook>();
-    column.last_price.reset();
-}
+void stop_column_feed(LadderColumn& column) { ask_for_new_feed(column, false); }
 
-void restart_column_feed(LadderColumn& column, Runtime& rt) { restart_feed(column, rt); }
+void restart_column_feed(LadderColumn& column) { ask_for_new_feed(column, true); }
 
 const InstrumentInfo* find_column_instrument(const InstrumentCatalog::List& catalogue,
                                              const LadderColumn& column) {
@@ -153,13 +148,12 @@ const InstrumentInfo* find_column_instrument(const InstrumentCatalog::List& cata
     return it == catalogue.end() ? nullptr : &*it;
 }
 
-void set_column_compression(LadderColumn& column, Runtime& rt, const InstrumentCatalog& catalog,
-                            std::uint32_t value) {
+void set_column_compression(LadderColumn& column, const InstrumentCatalog& catalog, std::uint32_t value) {
     value = std::clamp<std::uint32_t>(value, 1, kMaxCompression);
     // The column's own venue: another venue's row of the same name has other steps.
     const auto row = catalog.find(column.venue_id, column.symbol);
     if (!row) return;
-    set_column_market(column, rt, column.symbol, row->price_steps, value);
+    set_column_market(column, column.symbol, row->price_steps, value);
 }
 
 std::optional<ActionPrice> action_price(const LadderColumn& column, std::string_view action_id,

@@ -7,15 +7,10 @@ namespace dudovevo {
 
 namespace {
 
-std::string printf_text(const char* format, double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, x);
-    return buf;
-}
+// A short volume text stays short: an absurd volume is cut at this many bytes rather than printed whole.
+constexpr std::size_t kVolumeTextMax = 63;
 
-}  // namespace
-
-std::string format_volume_short(double x) {
+std::string volume_text(double x) {
     const double a = std::fabs(x);
     if (a >= 1e9) return printf_text("%.1fB", x / 1e9);
     if (a >= 1e6) return printf_text("%.1fM", x / 1e6);
@@ -23,6 +18,20 @@ std::string format_volume_short(double x) {
     if (a >= 1000) return printf_text("%.1fK", x / 1000);
     if (a >= 100) return printf_text("%.0f", x);
     return printf_text("%.1f", x);
+}
+
+}  // namespace
+
+std::string printf_text(const char* format, double x) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, format, x);
+    return buf;
+}
+
+std::string format_volume_short(double x) {
+    std::string text = volume_text(x);
+    if (text.size() > kVolumeTextMax) text.resize(kVolumeTextMax);
+    return text;
 }
 
 std::string group_thousands(std::string_view number) {

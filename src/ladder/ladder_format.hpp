@@ -6,6 +6,9 @@
 
 namespace dudovevo {
 
+// One number through a printf format such as "%.2f%%"; the text is cut at 399 bytes.
+std::string printf_text(const char* format, double x);
+
 // Short volume text by magnitude: "1.2B", "3.4M", "56K", "7.8K", "120", "4.5".
 std::string format_volume_short(double x);
 

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "account/order_row.hpp"
-#include "account/position_row.hpp"
 #include "ladder/column_ui_result.hpp"
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_view_settings.hpp"
 #include "market/book_state.hpp"
+#include "market/order_row.hpp"
+#include "market/position_row.hpp"
 #include "venues/instrument_catalog.hpp"
 
 namespace dudovevo {

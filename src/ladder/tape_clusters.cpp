@@ -36,12 +36,6 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-std::string printf_text(const char* format, double x) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, format, x);
-    return buf;
-}
-
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);

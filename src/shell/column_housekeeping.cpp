@@ -6,6 +6,7 @@
 
 #include "ladder/ladder_format.hpp"
 #include "market/book_state.hpp"
+#include "shell/column_feeds.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/settings_tabs.hpp"
@@ -26,6 +27,15 @@ const ConnectionProfile* first_switched_on(const DudovevoApp& app) {
 // The venue a column on this connection shows: its registry id, Vornex for an id the registry lost.
 std::string column_venue(const ConnectionProfile& c) { return std::string(normalize_venue_id(c.exchange)); }
 
+// Each model call that may change a column's market is followed at once by carrying out its feed
+// request, so that no later step of the frame reads a book that is being replaced.
+void open_column_at_end(DudovevoApp& app, std::uint32_t connection_id, std::string venue, std::string symbol,
+                        std::string step_text) {
+    app.columns.push_back(
+        open_column(connection_id, std::move(venue), std::move(symbol), std::move(step_text)));
+    run_feed_request(app.columns.back(), app.runtime);
+}
+
 void no_connection(DudovevoApp& app) {
     log_line(app, "нет включённых подключений: Настройки → Подключения");
     app.settings_open = true;
@@ -37,9 +47,9 @@ std::string price_text(const LadderColumn& column, double price) {
 }
 
 // Orders are not sent from the window yet: the frame says what it would send.
-void note_place(DudovevoApp& app, const LadderColumn& column, const char* side, double price) {
-    log_line(app, column.symbol + ": " + side + " " + price_text(column, price) + " x " + column.size_text +
-                      " — отправка ордеров ещё не подключена");
+void note_place(DudovevoApp& app, const LadderColumn& column, OrderIntent intent, double price) {
+    log_line(app, column.symbol + ": " + std::string(intent_text(intent)) + " " + price_text(column, price) +
+                      " x " + column.size_text + " — отправка ордеров ещё не подключена");
 }
 
 void note_cancel(DudovevoApp& app, const OrderRow& order) {
@@ -50,6 +60,7 @@ void change_connection(DudovevoApp& app, LadderColumn& column, std::uint32_t con
     const ConnectionProfile* c = find_connection(app, connection_id);
     if (c == nullptr || connection_id == column.connection_id) return;
     stop_column_feed(column);
+    run_feed_request(column, app.runtime);
     column.connection_id = connection_id;
     column.venue_id = column_venue(*c);
     column.symbol.clear();
@@ -67,13 +78,14 @@ void apply_pick(DudovevoApp& app, const TickerPick& pick) {
         // venue the symbol belongs to.
         empty->connection_id = c->id;
         empty->venue_id = venue;
-        apply_instrument(*empty, app.runtime, pick.instrument);
+        apply_instrument(*empty, pick.instrument);
+        run_feed_request(*empty, app.runtime);
         return;
     }
     if (app.columns.size() >= kMaxColumns) return;
     const auto& steps = pick.instrument.price_steps;
-    app.columns.push_back(open_column(app.runtime, c->id, venue, pick.instrument.symbol,
-                                      steps.empty() ? kDefaultStepText : steps.front()));
+    open_column_at_end(app, c->id, venue, pick.instrument.symbol,
+                       steps.empty() ? kDefaultStepText : steps.front());
     apply_instrument_limits(app.columns.back(), pick.instrument);
 }
 
@@ -89,7 +101,8 @@ void find_pending_instruments(DudovevoApp& app) {
         column.instrument_pending = false;
         const InstrumentInfo* row = find_column_instrument(*catalogue, column);
         if (row == nullptr) continue;
-        set_column_market(column, app.runtime, column.symbol, row->price_steps, column.compression);
+        set_column_market(column, column.symbol, row->price_steps, column.compression);
+        run_feed_request(column, app.runtime);
         apply_instrument_limits(column, *row);
     }
 }
@@ -103,10 +116,11 @@ void follow_connection_switches(DudovevoApp& app) {
         for (LadderColumn& column : app.columns) {
             if (column.connection_id != id) continue;
             if (enabled) {
-                restart_column_feed(column, app.runtime);
+                restart_column_feed(column);
             } else {
                 stop_column_feed(column);
             }
+            run_feed_request(column, app.runtime);
         }
     }
     app.enabled_seen = std::move(now);
@@ -119,8 +133,8 @@ void open_first_columns(DudovevoApp& app, std::string symbol, std::string step_t
     const std::uint32_t id = c != nullptr ? c->id : 0;
     const std::string venue = c != nullptr ? column_venue(*c) : std::string(normalize_venue_id(""));
     if (step_text.empty()) step_text = kDefaultStepText;
-    app.columns.push_back(open_column(app.runtime, id, venue, std::move(symbol), std::move(step_text)));
-    app.columns.push_back(open_column(app.runtime, id, venue, "", kDefaultStepText));
+    open_column_at_end(app, id, venue, std::move(symbol), std::move(step_text));
+    open_column_at_end(app, id, venue, "", kDefaultStepText);
     // Connections switched on at start are not a switch to follow.
     for (const ConnectionProfile& p : app.connections) app.enabled_seen[p.id] = p.enabled;
 }
@@ -132,11 +146,13 @@ void apply_column_results(DudovevoApp& app, std::vector<ColumnUiResult>& results
         ColumnUiResult& r = results[i];
         LadderColumn& column = app.columns[i];
         if (r.picked_instrument) {
-            apply_instrument(column, app.runtime, *r.picked_instrument);
+            apply_instrument(column, *r.picked_instrument);
+            run_feed_request(column, app.runtime);
             log_line(app,
                      "колонка " + std::to_string(i + 1) + " → " + column.symbol + ": размер ордера проверь");
         } else if (r.new_compression) {
-            set_column_compression(column, app.runtime, *app.instruments, *r.new_compression);
+            set_column_compression(column, *app.instruments, *r.new_compression);
+            run_feed_request(column, app.runtime);
         }
         if (r.place_order) note_place(app, column, r.place_order->first, r.place_order->second);
         if (r.close_column) closing = i;
@@ -152,7 +168,7 @@ void column_housekeeping(DudovevoApp& app) {
     ColumnRequests asks = std::exchange(app.column_requests, {});
     if (asks.add_column && app.columns.size() < kMaxColumns) {
         if (const ConnectionProfile* c = first_switched_on(app)) {
-            app.columns.push_back(open_column(app.runtime, c->id, column_venue(*c), "", kDefaultStepText));
+            open_column_at_end(app, c->id, column_venue(*c), "", kDefaultStepText);
         } else {
             no_connection(app);
         }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "account/order_row.hpp"
+#include "market/order_row.hpp"
 
 namespace dudovevo {
 namespace {

@@ -2,47 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <map>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "core/endpoints.hpp"
-#include "net/proxy_registry.hpp"
-#include "support/fake_ws_server.hpp"
-#include "support/temp_home.hpp"
 
 namespace dudovevo {
 namespace {
-
-using namespace std::chrono_literals;
-
-// Columns on okx_swap whose feeds reach a fake venue on this machine, never the real one.
-class LadderColumnTest : public TempHomeTest {
-  protected:
-    void SetUp() override {
-        install_proxy_registry({});
-        ASSERT_TRUE(set_endpoint_overrides({{std::string(endpoint_row(Endpoint::OkxPublicStream).base),
-                                             "ws://127.0.0.1:" + std::to_string(ws_.port())}}));
-    }
-    void TearDown() override {
-        clear_endpoint_overrides();
-        install_proxy_registry({});
-    }
-
-    // The book's sides as prices, read under its mutex.
-    static std::map<double, double> bids(const LadderColumn& column) {
-        const std::lock_guard lock(column.book->mutex);
-        std::map<double, double> out;
-        for (const BookLevel& l : column.book->state.bids) out[static_cast<double>(l.key) / 1e8] = l.size;
-        return out;
-    }
-
-    FakeWsServer ws_;
-    Runtime rt_{2};
-};
 
 TEST(StepTextTest, DecimalsAndValue) {
     struct Case {
@@ -61,9 +29,9 @@ TEST(StepTextTest, DecimalsAndValue) {
     }
 }
 
-TEST_F(LadderColumnTest, OpenColumnWithoutASymbolHasNoFeed) {
-    const LadderColumn column = open_column(rt_, 7, "okx_swap", "", "abc");
-    EXPECT_TRUE(column.feed_task.empty());
+TEST(LadderColumnTest, OpenColumnWithoutASymbolHasNoFeed) {
+    const LadderColumn column = open_column(7, "okx_swap", "", "abc");
+    EXPECT_FALSE(column.feed_request);
     EXPECT_EQ(column.connection_id, 7u);
     EXPECT_DOUBLE_EQ(column.tick, 0.01);
     EXPECT_EQ(column.price_decimals, 0u);
@@ -76,15 +44,14 @@ TEST_F(LadderColumnTest, OpenColumnWithoutASymbolHasNoFeed) {
     EXPECT_FLOAT_EQ(column.divider_ratio, 0.45f);
 }
 
-TEST_F(LadderColumnTest, OpenColumnWithASymbolStartsItsFeed) {
-    LadderColumn column = open_column(rt_, 1, "okx_swap", "BTC-USDT-SWAP", "0.1");
-    EXPECT_FALSE(column.feed_task.empty());
-    EXPECT_TRUE(ws_.wait_for_handshakes(1, 10s));
+TEST(LadderColumnTest, OpenColumnWithASymbolAsksForItsFeed) {
+    const LadderColumn column = open_column(1, "okx_swap", "BTC-USDT-SWAP", "0.1");
+    EXPECT_EQ(column.feed_request, (FeedRequest{false, FeedMarket{"okx_swap", "BTC-USDT-SWAP", "0.1"}}));
     EXPECT_EQ(column.price_decimals, 1u);
     EXPECT_EQ(column.row_step_key, 10'000'000);
 }
 
-TEST_F(LadderColumnTest, TheStepIsTheLargestListedStepThatDividesTheRow) {
+TEST(LadderColumnTest, TheStepIsTheLargestListedStepThatDividesTheRow) {
     struct Case {
         const char* name;
         std::vector<std::string> steps;
@@ -104,11 +71,11 @@ TEST_F(LadderColumnTest, TheStepIsTheLargestListedStepThatDividesTheRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LadderColumn column = open_column(rt_, 1, "okx_swap", "", "0.01");
+        LadderColumn column = open_column(1, "okx_swap", "", "0.01");
         column.top_price_key = 123;
         column.follow_price = false;
         column.price_col_width = 40.0f;
-        set_column_market(column, rt_, "BTC-USDT-SWAP", c.steps, c.compression);
+        set_column_market(column, "BTC-USDT-SWAP", c.steps, c.compression);
         EXPECT_EQ(column.step_text, c.chosen);
         EXPECT_EQ(column.row_step_key, c.row_key);
         EXPECT_DOUBLE_EQ(column.tick, c.tick);
@@ -120,61 +87,49 @@ TEST_F(LadderColumnTest, TheStepIsTheLargestListedStepThatDividesTheRow) {
     }
 }
 
-TEST_F(LadderColumnTest, TheFeedRestartsOnlyWhenTheSymbolOrTheChosenStepChanges) {
+TEST(LadderColumnTest, TheFeedRestartsOnlyWhenTheSymbolOrTheChosenStepChanges) {
     const std::vector<std::string> steps = {"0.1", "0.5", "1"};
-    LadderColumn column = open_column(rt_, 1, "okx_swap", "", "0.01");
-    set_column_market(column, rt_, "BTC-USDT-SWAP", steps, 1);
-    const auto first_book = column.book;
+    auto restart = [](std::string symbol, std::string step) {
+        return FeedRequest{true, FeedMarket{"okx_swap", std::move(symbol), std::move(step)}};
+    };
+    LadderColumn column = open_column(1, "okx_swap", "", "0.01");
+    set_column_market(column, "BTC-USDT-SWAP", steps, 1);
+    EXPECT_EQ(column.feed_request, restart("BTC-USDT-SWAP", "0.1"));
+    column.feed_request.reset();  // carried out
     column.last_price = 5.0;
 
     // Compression 3 keeps the step "0.1": same feed, same book.
-    set_column_market(column, rt_, "BTC-USDT-SWAP", steps, 3);
-    EXPECT_EQ(column.book, first_book);
+    set_column_market(column, "BTC-USDT-SWAP", steps, 3);
+    EXPECT_FALSE(column.feed_request);
     EXPECT_EQ(column.last_price, 5.0);
 
     // Compression 5 chooses "0.5": a new book and a new feed.
-    set_column_market(column, rt_, "BTC-USDT-SWAP", steps, 5);
-    EXPECT_NE(column.book, first_book);
-    EXPECT_FALSE(column.feed_task.empty());
+    set_column_market(column, "BTC-USDT-SWAP", steps, 5);
+    EXPECT_EQ(column.feed_request, restart("BTC-USDT-SWAP", "0.5"));
     EXPECT_FALSE(column.last_price);
-    const auto second_book = column.book;
+    column.feed_request.reset();
 
-    set_column_market(column, rt_, "ETH-USDT-SWAP", steps, 5);
-    EXPECT_NE(column.book, second_book);
+    set_column_market(column, "ETH-USDT-SWAP", steps, 5);
+    EXPECT_EQ(column.feed_request, restart("ETH-USDT-SWAP", "0.5"));
+    column.feed_request.reset();
 
     stop_column_feed(column);
-    EXPECT_TRUE(column.feed_task.empty());
+    EXPECT_EQ(column.feed_request, (FeedRequest{true, std::nullopt}));
 }
 
-// The old feed may finish one update after the abort; it must land in the old book only.
-TEST_F(LadderColumnTest, AnAbortedFeedNeverWritesIntoTheNewBook) {
-    auto old_level = [](int i) {
-        return R"({"arg":{"channel":"books","instId":"BTC-USDT-SWAP"},"action":"update","data":[{"bids":[["100.)" +
-               std::to_string(i % 10) + R"(","1"]],"asks":[]}]})";
-    };
-    WsScript busy;
-    for (int i = 0; i < 2000; ++i) busy.on_accept.push_back(WsAction::text(old_level(i)));
-    ws_.push_script(busy);
-    ws_.push_script({.on_accept = {WsAction::text(
-                         R"({"arg":{"channel":"books","instId":"ETH-USDT-SWAP"},"action":"snapshot",)"
-                         R"("data":[{"bids":[["200","3"]],"asks":[["201","4"]]}]})")}});
-
-    LadderColumn column = open_column(rt_, 1, "okx_swap", "BTC-USDT-SWAP", "0.1");
-    ASSERT_TRUE(ws_.wait_for_handshakes(1, 10s));
-    const auto old_book = column.book;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (bids(column).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(2ms);
-
-    set_column_market(column, rt_, "ETH-USDT-SWAP", std::vector<std::string>{"0.1"}, 1);
-    ASSERT_NE(column.book, old_book);
-    while (bids(column).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(2ms);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(bids(column), (std::map<double, double>{{200.0, 3.0}}));
+// Requests not carried out yet merge: the running feed must still stop, and the last market wins.
+TEST(LadderColumnTest, RequestsMergeUntilCarriedOut) {
+    LadderColumn column = open_column(1, "okx_swap", "BTC-USDT-SWAP", "0.1");
+    stop_column_feed(column);
+    EXPECT_EQ(column.feed_request, (FeedRequest{true, std::nullopt}));
+    restart_column_feed(column);
+    EXPECT_EQ(column.feed_request, (FeedRequest{true, FeedMarket{"okx_swap", "BTC-USDT-SWAP", "0.1"}}));
+    column.symbol.clear();
+    restart_column_feed(column);  // an empty symbol asks for no feed
+    EXPECT_EQ(column.feed_request, (FeedRequest{true, std::nullopt}));
 }
 
-TEST_F(LadderColumnTest, ApplyInstrumentSetsSizeAndClampsLeverage) {
+TEST(LadderColumnTest, ApplyInstrumentSetsSizeAndClampsLeverage) {
     struct Case {
         const char* name;
         bool size_in_usd;
@@ -198,17 +153,16 @@ TEST_F(LadderColumnTest, ApplyInstrumentSetsSizeAndClampsLeverage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LadderColumn column = open_column(rt_, 1, "okx_swap", "", "0.01");
+        LadderColumn column = open_column(1, "okx_swap", "", "0.01");
         column.size_in_usd = c.size_in_usd;
         column.size_text = "250";
         column.leverage = c.leverage_before;
-        apply_instrument(column, rt_,
-                         InstrumentInfo{.symbol = "BTC-USDT-SWAP",
-                                        .price_steps = {"0.1"},
-                                        .qty_step = c.qty_step,
-                                        .venue_id = "okx_swap",
-                                        .min_qty = c.min_qty,
-                                        .max_leverage = c.max_leverage});
+        apply_instrument(column, InstrumentInfo{.symbol = "BTC-USDT-SWAP",
+                                                .price_steps = {"0.1"},
+                                                .qty_step = c.qty_step,
+                                                .venue_id = "okx_swap",
+                                                .min_qty = c.min_qty,
+                                                .max_leverage = c.max_leverage});
         EXPECT_EQ(column.symbol, "BTC-USDT-SWAP");
         EXPECT_EQ(column.compression, 1u);
         EXPECT_EQ(column.size_text, c.size_after);
@@ -216,7 +170,7 @@ TEST_F(LadderColumnTest, ApplyInstrumentSetsSizeAndClampsLeverage) {
     }
 }
 
-TEST_F(LadderColumnTest, CompressionUsesTheStepsOfTheColumnsOwnVenue) {
+TEST(LadderColumnTest, CompressionUsesTheStepsOfTheColumnsOwnVenue) {
     InstrumentCatalog catalog;
     // Another venue lists the same name with other steps: it must not decide this column's rows.
     catalog.replace_venue_rows(
@@ -235,19 +189,19 @@ TEST_F(LadderColumnTest, CompressionUsesTheStepsOfTheColumnsOwnVenue) {
     const Case cases[] = {{0, 1, "0.1"}, {10, 10, "1"}, {250'000, 100'000, "1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        LadderColumn column = open_column(rt_, 1, "okx_swap", "BTC-USDT-SWAP", "0.1");
-        set_column_compression(column, rt_, catalog, c.value);
+        LadderColumn column = open_column(1, "okx_swap", "BTC-USDT-SWAP", "0.1");
+        set_column_compression(column, catalog, c.value);
         EXPECT_EQ(column.compression, c.stored);
         EXPECT_EQ(column.step_text, c.step);
     }
 
-    LadderColumn missing = open_column(rt_, 1, "okx_swap", "ETH-USDT-SWAP", "0.1");
-    set_column_compression(missing, rt_, catalog, 10);
+    LadderColumn missing = open_column(1, "okx_swap", "ETH-USDT-SWAP", "0.1");
+    set_column_compression(missing, catalog, 10);
     EXPECT_EQ(missing.compression, 1u);
     EXPECT_EQ(missing.row_step_key, 10'000'000);
 }
 
-TEST_F(LadderColumnTest, ActionPricesFromTheBestPrices) {
+TEST(LadderColumnTest, ActionPricesFromTheBestPrices) {
     struct Case {
         const char* action;
         double bid;
@@ -271,7 +225,7 @@ TEST_F(LadderColumnTest, ActionPricesFromTheBestPrices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.bid) + "/" + std::to_string(c.ask));
-        LadderColumn column = open_column(rt_, 1, "okx_swap", "", "0.01");
+        LadderColumn column = open_column(1, "okx_swap", "", "0.01");
         {
             const std::lock_guard lock(column.book->mutex);
             column.book->state.bids.set(price_key(c.bid), 1.0);
@@ -284,8 +238,8 @@ TEST_F(LadderColumnTest, ActionPricesFromTheBestPrices) {
     }
 }
 
-TEST_F(LadderColumnTest, AnEmptySideGivesNoPriceAndALogLine) {
-    LadderColumn column = open_column(rt_, 1, "okx_swap", "", "0.01");
+TEST(LadderColumnTest, AnEmptySideGivesNoPriceAndALogLine) {
+    LadderColumn column = open_column(1, "okx_swap", "", "0.01");
     column.symbol = "BTCUSDT";
     {
         const std::lock_guard lock(column.book->mutex);

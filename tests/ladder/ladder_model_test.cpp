@@ -285,13 +285,13 @@ TEST(LadderModel, ClickSideDependsOnlyOnTheButton) {
     struct Case {
         std::int64_t key;
         bool primary;
-        const char* side;
+        OrderIntent side;
     };
     const Case cases[] = {
-        {1000, true, "BUY_OPEN"},
-        {1000, false, "SELL_OPEN"},  // bid row
-        {1040, true, "BUY_OPEN"},    // above the ask
-        {960, false, "SELL_OPEN"},   // below the bid
+        {1000, true, OrderIntent::BuyOpen},
+        {1000, false, OrderIntent::SellOpen},  // bid row
+        {1040, true, OrderIntent::BuyOpen},    // above the ask
+        {960, false, OrderIntent::SellOpen},   // below the bid
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -304,7 +304,7 @@ TEST(LadderModel, ClickSideDependsOnlyOnTheButton) {
         fx.in.pointer.secondary_click = !c.primary;
         const LadderFrame f = fx.run();
         ASSERT_TRUE(f.result.place_order.has_value());
-        EXPECT_STREQ(f.result.place_order->first, c.side);
+        EXPECT_EQ(f.result.place_order->first, c.side);
         EXPECT_DOUBLE_EQ(f.result.place_order->second, static_cast<double>(c.key) / 1e8);
         EXPECT_TRUE(f.result.cancel_orders.empty());
     }

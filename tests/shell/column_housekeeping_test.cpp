@@ -7,6 +7,7 @@
 
 #include "core/endpoints.hpp"
 #include "shell/app_fixture.hpp"
+#include "shell/column_feeds.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/ui/settings_tabs.hpp"
 
@@ -65,8 +66,8 @@ class ColumnHousekeepingTest : public AppTest {
     }
 
     LadderColumn& add(std::uint32_t connection_id, std::string venue, std::string symbol) {
-        app_.columns.push_back(
-            open_column(runtime_, connection_id, std::move(venue), std::move(symbol), "0.1"));
+        app_.columns.push_back(open_column(connection_id, std::move(venue), std::move(symbol), "0.1"));
+        run_feed_request(app_.columns.back(), runtime_);
         return app_.columns.back();
     }
 
@@ -123,7 +124,7 @@ TEST_F(ColumnHousekeepingTest, ResultsApplyInColumnOrder) {
     results[1].picked_instrument = instrument("okx_swap", "SOL-USDT-SWAP", {"0.001"});
     results[1].new_compression = 50;  // a picked instrument wins: it starts at compression 1
     results[1].close_column = true;
-    results[2].place_order = {"BUY_OPEN", 101.5};
+    results[2].place_order = {OrderIntent::BuyOpen, 101.5};
     results[2].cancel_orders.push_back(new_order_row(1, "77", "BTCUSDT", true, 100.0, 0.5));
     results[2].new_connection_id = 3;
     results[3].close_column = true;  // the last request wins, one column a frame
@@ -190,7 +191,7 @@ TEST_F(ColumnHousekeepingTest, TopBarRequests) {
         app_.settings_tab = kDisplayTab;
         for (ConnectionProfile& p : app_.connections) p.enabled = c.switched_on && p.id <= 3;
         for (std::size_t i = 0; i < c.columns.size(); ++i)
-            app_.columns.push_back(open_column(runtime_, 2, "okx_swap", "", "0.1"));
+            app_.columns.push_back(open_column(2, "okx_swap", "", "0.1"));
         for (std::size_t i = 0; i < c.columns.size(); ++i) app_.columns[i].symbol = c.columns[i];
         app_.column_requests = c.asks;
         column_housekeeping(app_);

@@ -42,7 +42,7 @@ class ColumnsAreaTest : public AppTest {
     void TearDown() override { app_.columns.clear(); }
 
     void add_column() {
-        app_.columns.push_back(open_column(runtime_, 1, "binance_usdm", "", "0.1"));
+        app_.columns.push_back(open_column(1, "binance_usdm", "", "0.1"));
         LadderColumn& col = app_.columns.back();
         col.symbol = "BTCUSDT";  // no feed: the test fills the book itself
         const std::lock_guard lock(col.book->mutex);

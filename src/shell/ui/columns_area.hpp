@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "account/order_row.hpp"
-#include "account/position_row.hpp"
 #include "ladder/column_ui_result.hpp"
+#include "market/order_row.hpp"
+#include "market/position_row.hpp"
 #include "venues/instrument_catalog.hpp"
 
 namespace dudovevo {

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <span>
 
-#include "account/order_row.hpp"
-#include "account/position_row.hpp"
 #include "ladder/column_ui_result.hpp"
 #include "ladder/ladder_model.hpp"
+#include "market/order_row.hpp"
+#include "market/position_row.hpp"
 #include "venues/instrument_catalog.hpp"
 
 namespace dudovevo {

@@ -1,8 +1,7 @@
-#include "account/order_row.hpp"
+#include "market/order_row.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -42,31 +41,6 @@ TEST(NewOrderRow, QuantityText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(new_order_row(1, "id", "S", true, 1.0, c.remaining).qty_text, c.expected);
-    }
-}
-
-TEST(PlaceholderOrderId, PendingThenTheSendTime) {
-    EXPECT_EQ(placeholder_order_id(1700000000000), "pending-1700000000000");
-    EXPECT_EQ(placeholder_order_id(0), "pending-0");
-    EXPECT_TRUE(is_placeholder_order_id(placeholder_order_id(1700000000000)));
-}
-
-TEST(IsPlaceholderOrderId, FirstSevenBytes) {
-    struct Case {
-        std::string id;
-        bool placeholder;
-    };
-    const Case cases[] = {
-        {"pending", true},        {"pending-1700000000000", true},
-        {"pendingX", true},       {"pend", false},
-        {"pendin", false},        {"", false},
-        {"Pending-1", false},     {" pending-1", false},
-        {"1700000000000", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(is_placeholder_order_id(c.id), c.placeholder);
-        EXPECT_EQ(is_placeholder(new_order_row(1, c.id, "S", true, 1.0, 1.0)), c.placeholder);
     }
 }
 

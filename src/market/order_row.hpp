@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace dudovevo {
 
@@ -25,13 +24,5 @@ struct OrderRow {
 // Nothing is checked: readers pass what the venue sent.
 OrderRow new_order_row(std::uint32_t connection_id, std::string order_id, std::string symbol, bool is_buy,
                        double price, double remaining_qty);
-
-// The id of a placeholder row for an order sent at `sent_ms` (milliseconds since the Unix epoch).
-std::string placeholder_order_id(std::int64_t sent_ms);
-
-// True for ids that begin with the 7 bytes "pending"; a bare "pending" counts too.
-bool is_placeholder_order_id(std::string_view order_id);
-
-inline bool is_placeholder(const OrderRow& row) { return is_placeholder_order_id(row.order_id); }
 
 }  // namespace dudovevo

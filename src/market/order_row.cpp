@@ -1,4 +1,4 @@
-#include "account/order_row.hpp"
+#include "market/order_row.hpp"
 
 #include <string>
 #include <utility>
@@ -18,9 +18,5 @@ OrderRow new_order_row(std::uint32_t connection_id, std::string order_id, std::s
         .connection_id = connection_id,
     };
 }
-
-std::string placeholder_order_id(std::int64_t sent_ms) { return "pending-" + std::to_string(sent_ms); }
-
-bool is_placeholder_order_id(std::string_view order_id) { return order_id.starts_with("pending"); }
 
 }  // namespace dudovevo

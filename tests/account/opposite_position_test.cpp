@@ -1,4 +1,4 @@
-#include "account/position_row.hpp"
+#include "account/opposite_position.hpp"
 
 #include <gtest/gtest.h>
 
