@@ -5,7 +5,7 @@
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
 #include "core/venue_ids.hpp"
-#include "net/proxy_registry.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 
