@@ -22,9 +22,9 @@
 #include "market/book_state.hpp"
 #include "market/feeds/binance_feeds.hpp"
 #include "market/feeds/generic_feed.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/streaming_ws_server.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/binance_feed_config.hpp"
 
 namespace dudovevo {

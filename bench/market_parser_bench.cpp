@@ -11,7 +11,7 @@
 #include "core/json.hpp"
 #include "market/book_state.hpp"
 #include "market/market_parser.hpp"
-#include "net/gzip.hpp"
+#include "transport/gzip.hpp"
 
 namespace dudovevo {
 namespace {

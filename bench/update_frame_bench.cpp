@@ -9,12 +9,12 @@
 
 #include "core/connections.hpp"
 #include "core/runtime.hpp"
-#include "net/proxy_record.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/ui_fonts.hpp"
 #include "shell/ui/update_frame.hpp"
+#include "transport/proxy_record.hpp"
 
 namespace dudovevo {
 namespace {

@@ -17,13 +17,13 @@
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
-#include "net/proxy_map.hpp"
-#include "net/proxy_record.hpp"
-#include "net/proxy_registry.hpp"
 #include "net/vornex_web_client.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
+#include "transport/proxy_map.hpp"
+#include "transport/proxy_record.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 

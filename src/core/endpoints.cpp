@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/json.hpp"
+#include "core/text.hpp"
 
 namespace dudovevo {
 namespace {
@@ -41,16 +42,7 @@ std::string lowered(std::string_view s) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(char c) { return is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'z'); }
 bool is_hex(char c) { return is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'f'); }
-
-bool is_host_name(std::string_view h) {
-    if (h.empty() || !is_alnum(h.front())) return false;
-    for (char c : h) {
-        if (!is_alnum(c) && c != '-' && c != '.') return false;
-    }
-    return true;
-}
 
 bool is_ipv6_literal(std::string_view h) {
     if (h.size() < 4 || h.front() != '[' || h.back() != ']') return false;

@@ -76,4 +76,22 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool is_host_name(std::string_view text) {
+    const auto alnum = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    if (text.empty() || !alnum(text.front())) return false;
+    for (char c : text) {
+        if (!alnum(c) && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
 }  // namespace dudovevo

@@ -17,4 +17,11 @@ std::string utf8_lossy(std::string_view bytes);
 // Whether the bytes are UTF-8 as utf8_lossy reads it, without a single broken sequence.
 bool is_valid_utf8(std::string_view bytes);
 
+// The value of one hex digit of either case, or -1 for any other character.
+int hex_value(char c);
+
+// A DNS name as a resolver, a TLS name check and a proxy's CONNECT line all take it: letters, digits,
+// '-' and '.', starting with a letter or a digit.
+bool is_host_name(std::string_view text);
+
 }  // namespace dudovevo

@@ -9,11 +9,12 @@
 #include "core/endpoints.hpp"
 #include "core/result.hpp"
 #include "core/task.hpp"
-#include "net/proxy_check.hpp"
-#include "net/proxy_map.hpp"
-#include "net/proxy_registry.hpp"
-#include "net/proxy_url.hpp"
-#include "net/websocket.hpp"
+#include "net/proxy_check_target.hpp"
+#include "transport/proxy_check.hpp"
+#include "transport/proxy_map.hpp"
+#include "transport/proxy_registry.hpp"
+#include "transport/proxy_url.hpp"
+#include "transport/websocket.hpp"
 #include "venues/binance_feed_config.hpp"
 #include "venues/binance_instruments.hpp"
 
@@ -65,7 +66,7 @@ asio::awaitable<void> stream_probe() {
 }
 
 asio::awaitable<void> probe(ProxyRecord record) {
-    auto check = co_await check_proxy(record);
+    auto check = co_await check_proxy(record, proxy_check_stream_base());
     print_line("check: " + (check ? *check : check.error().text));
 
     auto rest = co_await binance_rest_symbol_count();

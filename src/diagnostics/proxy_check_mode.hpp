@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/runtime.hpp"
-#include "net/proxy_record.hpp"
+#include "transport/proxy_record.hpp"
 
 namespace dudovevo {
 

@@ -18,8 +18,8 @@
 #include "core/task.hpp"
 #include "core/text.hpp"
 #include "diagnostics/debug_forms.hpp"
-#include "net/gzip.hpp"
-#include "net/websocket.hpp"
+#include "transport/gzip.hpp"
+#include "transport/websocket.hpp"
 
 namespace dudovevo {
 namespace {

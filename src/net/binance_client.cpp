@@ -5,8 +5,8 @@
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
+#include "crypto/digest.hpp"
 #include "net/rest_reply_text.hpp"
-#include "net/signing_encodings.hpp"
 
 namespace dudovevo {
 

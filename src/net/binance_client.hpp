@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

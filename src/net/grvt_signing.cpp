@@ -7,8 +7,9 @@
 
 #include "core/clock.hpp"
 #include "core/json.hpp"
+#include "crypto/eip712.hpp"
+#include "crypto/hex.hpp"
 #include "net/hl_signing.hpp"
-#include "net/signing_encodings.hpp"
 #include "net/venue_client.hpp"
 #include "net/venue_signing.hpp"
 
@@ -20,8 +21,6 @@ namespace {
 
 constexpr std::int64_t kSevenDaysNs = 604'800'000'000'000;
 constexpr std::uint64_t kNonceModulus = 4'294'967'295;
-
-std::string hex_word(const std::array<std::uint8_t, 32>& w) { return "0x" + to_hex_lower(std::span(w)); }
 
 std::string fixed_text(double v, int decimals) {
     char buf[64];
@@ -70,12 +69,7 @@ Digest32 grvt_order_digest(const GrvtOrderFields& o) {
         eip712_uint_word(o.nonce),
         eip712_uint_word(o.expiration_ns < 0 ? 0 : static_cast<std::uint64_t>(o.expiration_ns)),
     });
-    const Digest32 domain = eip712_hash_concat({
-        keccak256("EIP712Domain(string name,string version,uint256 chainId)"),
-        keccak256("GRVT Exchange"),
-        keccak256("0"),
-        eip712_uint_word(325),
-    });
+    const Digest32 domain = eip712_domain_separator({"GRVT Exchange", "0", 325, std::nullopt});
     return eip712_digest(domain, order);
 }
 
@@ -93,8 +87,8 @@ Result<std::string> grvt_order_body(const GrvtOrderFields& o, const GrvtOrderTex
         {"legs", json::array{std::move(leg)}},
         {"signature",
          json::object{
-             {"r", hex_word(sig->r)},
-             {"s", hex_word(sig->s)},
+             {"r", prefixed_hex(sig->r)},
+             {"s", prefixed_hex(sig->s)},
              {"v", 27 + sig->recovery_id},
              {"signer", address_text(wallet_address(key))},
              {"expiration", std::to_string(o.expiration_ns)},

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "net/keccak.hpp"
-#include "net/secp256k1_signer.hpp"
+#include "crypto/keccak.hpp"
+#include "crypto/secp256k1_signer.hpp"
 
 namespace dudovevo {
 

@@ -7,7 +7,8 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/signing_encodings.hpp"
+#include "crypto/eip712.hpp"
+#include "crypto/hex.hpp"
 #include "net/venue_client.hpp"
 
 namespace dudovevo {
@@ -65,8 +66,6 @@ void put_unsigned(std::vector<std::uint8_t>& out, std::uint64_t v) {
         put_be(out, v, 8);
     }
 }
-
-std::string hex_word(const std::array<std::uint8_t, 32>& w) { return "0x" + to_hex_lower(std::span(w)); }
 
 void debug_echo(const HttpResponse& reply) {
     if (std::getenv("DEZODA_DEBUG") == nullptr) return;
@@ -148,26 +147,6 @@ json::value find_by_index(const json::array& elements, std::uint64_t n) {
     return nullptr;
 }
 
-Digest32 eip712_uint_word(std::uint64_t v) {
-    Digest32 w{};
-    for (int i = 0; i < 8; ++i) w[31 - i] = static_cast<std::uint8_t>(v >> (8 * i));
-    return w;
-}
-
-Digest32 eip712_hash_concat(const std::vector<Digest32>& words) {
-    std::vector<std::uint8_t> buf;
-    buf.reserve(words.size() * 32);
-    for (const auto& w : words) buf.insert(buf.end(), w.begin(), w.end());
-    return keccak256(std::span(buf));
-}
-
-Digest32 eip712_digest(const Digest32& domain_separator, const Digest32& struct_hash) {
-    std::vector<std::uint8_t> buf{0x19, 0x01};
-    buf.insert(buf.end(), domain_separator.begin(), domain_separator.end());
-    buf.insert(buf.end(), struct_hash.begin(), struct_hash.end());
-    return keccak256(std::span(buf));
-}
-
 Digest32 hl_connection_id(const HlActionValue& action, std::uint64_t nonce) {
     std::vector<std::uint8_t> bytes;
     msgpack_encode(action, bytes);
@@ -177,13 +156,7 @@ Digest32 hl_connection_id(const HlActionValue& action, std::uint64_t nonce) {
 }
 
 Digest32 hl_agent_digest(const Digest32& connection_id) {
-    const Digest32 domain = eip712_hash_concat({
-        keccak256("EIP712Domain(string name,string version,uint256 chainId,address verifyingContract)"),
-        keccak256("Exchange"),
-        keccak256("1"),
-        eip712_uint_word(1337),
-        Digest32{},
-    });
+    const Digest32 domain = eip712_domain_separator({"Exchange", "1", 1337, EthAddress{}});
     const Digest32 agent = eip712_hash_concat({
         keccak256("Agent(string source,bytes32 connectionId)"),
         keccak256("a"),
@@ -199,8 +172,8 @@ Result<std::string> hl_exchange_body(const HlActionValue& action, const WalletKe
     body["action"] = action_to_json(action);
     body["nonce"] = nonce;
     body["signature"] = json::object{
-        {"r", hex_word(sig->r)},
-        {"s", hex_word(sig->s)},
+        {"r", prefixed_hex(sig->r)},
+        {"s", prefixed_hex(sig->s)},
         {"v", 27 + sig->recovery_id},
     };
     body["vaultAddress"] = nullptr;

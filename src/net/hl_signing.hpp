@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "net/http_client.hpp"
-#include "net/keccak.hpp"
-#include "net/secp256k1_signer.hpp"
+#include "crypto/eip712.hpp"
+#include "crypto/secp256k1_signer.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 
@@ -42,12 +42,6 @@ boost::json::value action_to_json(const HlActionValue& action);
 
 // The first object whose "index" is the non-negative integer n, copied; null when none.
 boost::json::value find_by_index(const boost::json::array& elements, std::uint64_t n);
-
-// EIP-712 building blocks: 32-byte words, integers right-aligned big-endian.
-Digest32 eip712_uint_word(std::uint64_t v);
-Digest32 eip712_hash_concat(const std::vector<Digest32>& words);
-// Keccak-256 of 0x19 0x01, the domain separator and the struct hash.
-Digest32 eip712_digest(const Digest32& domain_separator, const Digest32& struct_hash);
 
 // Keccak-256 of the msgpack action, the nonce (8 bytes big-endian) and 0x00 (no vault).
 Digest32 hl_connection_id(const HlActionValue& action, std::uint64_t nonce);

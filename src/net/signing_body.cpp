@@ -9,8 +9,11 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/signing_encodings.hpp"
+#include "crypto/base64.hpp"
+#include "crypto/digest.hpp"
+#include "crypto/hex.hpp"
 #include "net/signing_seams.hpp"
+#include "net/signing_text.hpp"
 #include "net/venue_signing.hpp"
 
 namespace dudovevo::signing {

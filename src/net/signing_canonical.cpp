@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "core/endpoints.hpp"
-#include "net/signing_encodings.hpp"
+#include "crypto/base64.hpp"
+#include "crypto/digest.hpp"
+#include "crypto/hex.hpp"
 #include "net/signing_seams.hpp"
-#include "net/url_escape.hpp"
+#include "net/signing_text.hpp"
 #include "net/venue_signing.hpp"
+#include "transport/url_escape.hpp"
 
 namespace dudovevo::signing {
 namespace {

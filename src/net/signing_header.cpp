@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "core/endpoints.hpp"
-#include "net/signing_encodings.hpp"
+#include "crypto/base64.hpp"
+#include "crypto/digest.hpp"
+#include "crypto/hex.hpp"
 #include "net/signing_seams.hpp"
+#include "net/signing_text.hpp"
 #include "net/venue_signing.hpp"
 
 namespace dudovevo::signing {

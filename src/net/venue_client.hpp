@@ -12,8 +12,8 @@
 
 #include "core/connections.hpp"
 #include "core/result.hpp"
-#include "net/http_client.hpp"
-#include "net/secp256k1_signer.hpp"
+#include "crypto/secp256k1_signer.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

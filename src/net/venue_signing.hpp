@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/result.hpp"
-#include "net/http_client.hpp"
 #include "net/venue_client.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

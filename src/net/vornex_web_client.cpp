@@ -9,8 +9,9 @@
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
-#include "net/proxy_registry.hpp"
-#include "net/signing_encodings.hpp"
+#include "core/text.hpp"
+#include "net/signing_text.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 
@@ -18,41 +19,6 @@ namespace {
 
 // Spreads the bits of the time; odd, so no information is lost.
 constexpr std::uint64_t kTraceMultiplier = 0x9E3779B97F4A7C15ULL;
-
-bool is_valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
 
 // A variable that is set and valid UTF-8.
 std::optional<std::string> env_text(const char* name) {

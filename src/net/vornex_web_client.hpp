@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "net/http_client.hpp"
 #include "net/vornex_session.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

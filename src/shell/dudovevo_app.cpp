@@ -4,7 +4,7 @@
 
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
-#include "net/proxy_registry.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/venue_registry.hpp"
 
 namespace dudovevo {

@@ -5,8 +5,9 @@
 
 #include "core/keychain.hpp"
 #include "core/task.hpp"
-#include "net/proxy_url.hpp"
+#include "net/proxy_check_target.hpp"
 #include "shell/dudovevo_app.hpp"
+#include "transport/proxy_url.hpp"
 
 namespace dudovevo {
 
@@ -132,7 +133,8 @@ void start_proxy_check(DudovevoApp& app, std::uint32_t proxy_id) {
     if (auto entry = app.proxy_check_results->find(proxy_id); entry && entry->checking) return;
     app.proxy_check_results->store(proxy_id, ProxyCheckEntry{true, ""});
     app.proxy_check_tasks[proxy_id] =
-        spawn(app.runtime, "proxy-check", proxy_check_task(*it, app.proxy_check_results));
+        spawn(app.runtime, "proxy-check",
+              proxy_check_task(*it, proxy_check_stream_base(), app.proxy_check_results));
 }
 
 }  // namespace dudovevo

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "net/proxy_check.hpp"
-#include "net/proxy_record.hpp"
+#include "transport/proxy_check.hpp"
+#include "transport/proxy_record.hpp"
 
 namespace dudovevo {
 

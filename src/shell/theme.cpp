@@ -8,6 +8,7 @@
 #include "core/file_io.hpp"
 #include "core/json.hpp"
 #include "core/json_pretty.hpp"
+#include "core/text.hpp"
 
 namespace dudovevo {
 
@@ -57,13 +58,6 @@ Theme make_default_theme() {
     t.name = "dark";
     for (const DefaultColour& c : kDefaultColours) t.app.emplace(std::string(c.key), c.colour);
     return t;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 json::object colours_json(const ThemeColours& colours) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/json.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 #include "venues/decimal_text.hpp"
 
 namespace dudovevo {

@@ -11,7 +11,7 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 #include "venues/decimal_text.hpp"
 
 namespace dudovevo {

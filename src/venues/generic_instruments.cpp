@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/endpoints.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 #include "venues/generic_rows.hpp"
 #include "venues/hl_spot_meta.hpp"
 #include "venues/venue_request.hpp"

@@ -12,7 +12,7 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 #include "venues/venue_request.hpp"
 
 namespace dudovevo {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

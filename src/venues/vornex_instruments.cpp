@@ -10,7 +10,7 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

@@ -9,10 +9,10 @@
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/file_io.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/fake_ws_server.hpp"
 #include "support/temp_home.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

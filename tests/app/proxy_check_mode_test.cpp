@@ -10,7 +10,6 @@
 
 #include "app/dudovevo_main.hpp"
 #include "core/endpoints.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/fake_ws_server.hpp"
 #include "support/loopback_proxy_record.hpp"
@@ -18,6 +17,7 @@
 #include "support/tcp_echo_server.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_ca.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

@@ -10,9 +10,9 @@
 #include "app/dudovevo_main.hpp"
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/fake_ws_server.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

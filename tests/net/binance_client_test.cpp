@@ -6,8 +6,8 @@
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
+#include "crypto/digest.hpp"
 #include "net/rest_reply_text.hpp"
-#include "net/signing_encodings.hpp"
 #include "signing_fake_venue.hpp"
 
 namespace dudovevo {

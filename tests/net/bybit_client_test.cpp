@@ -7,7 +7,7 @@
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
-#include "net/signing_encodings.hpp"
+#include "crypto/digest.hpp"
 #include "signing_fake_venue.hpp"
 
 namespace dudovevo {

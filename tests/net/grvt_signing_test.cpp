@@ -5,7 +5,6 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include "net/signing_encodings.hpp"
 #include "net/venue_client.hpp"
 
 namespace dudovevo {

@@ -12,10 +12,13 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/signing_encodings.hpp"
+#include "crypto/base64.hpp"
+#include "crypto/digest.hpp"
+#include "crypto/hex.hpp"
 #include "net/signing_fake_venue.hpp"
 #include "net/signing_inputs.hpp"
 #include "net/signing_seams.hpp"
+#include "net/signing_text.hpp"
 #include "net/venue_client.hpp"
 #include "net/venue_signing.hpp"
 

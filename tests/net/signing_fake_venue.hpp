@@ -17,10 +17,10 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
-#include "net/http_client.hpp"
 #include "net/venue_client.hpp"
 #include "net/venue_signing.hpp"
 #include "support/fake_http_server.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

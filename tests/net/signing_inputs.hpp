@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "core/endpoints.hpp"
-#include "net/http_client.hpp"
 #include "net/signing_seams.hpp"
 #include "net/venue_client.hpp"
 #include "net/venue_signing.hpp"
+#include "transport/http_client.hpp"
 
 namespace dudovevo {
 

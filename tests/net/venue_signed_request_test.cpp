@@ -10,8 +10,8 @@
 #include "core/clock.hpp"
 #include "core/json.hpp"
 #include "net/scoped_debug_env.hpp"
-#include "net/signing_encodings.hpp"
 #include "net/signing_fake_venue.hpp"
+#include "net/signing_text.hpp"
 #include "net/venue_signing.hpp"
 
 namespace dudovevo {

@@ -16,9 +16,9 @@
 #include "core/file_io.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

@@ -11,10 +11,10 @@
 #include "core/file_io.hpp"
 #include "core/keychain.hpp"
 #include "core/runtime.hpp"
-#include "net/proxy_registry.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "support/secret_memory_backend.hpp"
 #include "support/temp_home.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/endpoints.hpp"
-#include "net/proxy_registry.hpp"
+#include "transport/proxy_registry.hpp"
 #include "support/fake_ws_server.hpp"
 #include "support/temp_home.hpp"
 

@@ -8,8 +8,8 @@
 
 #include "core/connections.hpp"
 #include "core/keychain.hpp"
-#include "net/proxy_registry.hpp"
 #include "shell/app_fixture.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/exchange_groups.hpp"
 
 namespace dudovevo {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/keychain.hpp"
-#include "net/proxy_registry.hpp"
 #include "shell/app_fixture.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/json.hpp"
-#include "net/proxy_registry.hpp"
 #include "shell/app_fixture.hpp"
 #include "support/loopback_proxy_record.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

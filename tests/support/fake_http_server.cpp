@@ -64,12 +64,17 @@ struct FakeHttpServer::Impl {
     }
 
     asio::awaitable<void> serve(Connection<AnyStream>& c, int index) {
+        // Steps: accept, the TLS handshake (TLS only), reading the request, the head, the body.
+        StepCounter steps(options.fail_at_step);
         c.arm(options.op_timeout);
+        if (steps.fails_next()) co_return co_await fail_step(c);
+        if (options.tls && steps.fails_next()) co_return co_await fail_handshake(c);
         if (co_await c.stream.server_handshake()) co_return;
         boost::beast::flat_buffer buffer;
         for (;;) {
             RequestParser parser;
             c.arm(options.op_timeout);
+            if (steps.fails_next()) co_return co_await fail_step(c);
             if (!co_await read_request(c.stream, buffer, parser)) co_return;
             RecordedRequest request{std::move(parser.method), std::move(parser.target),
                                     std::move(parser.headers), std::move(parser.body), index};
@@ -97,7 +102,10 @@ struct FakeHttpServer::Impl {
                     co_await wait_for_peer_close(c.stream);
                     co_return;
             }
-            if (!co_await write_all(c.stream, wire.head + wire.body)) co_return;
+            if (steps.fails_next()) co_return co_await fail_step(c);
+            if (!co_await write_all(c.stream, wire.head)) co_return;
+            if (steps.fails_next()) co_return co_await fail_step(c);
+            if (!co_await write_all(c.stream, wire.body)) co_return;
             if (!parser.keep_alive() || asks_to_close(response.headers)) {
                 c.arm(options.op_timeout);
                 co_await c.stream.shutdown();

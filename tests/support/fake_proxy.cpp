@@ -29,8 +29,10 @@ struct FakeProxy::Impl {
     }
 
     asio::awaitable<void> serve(Connection<tcp::socket>& c, int index) {
+        StepCounter steps(options.fail_at_step);
         for (const ProxyStep& step : script) {
             c.arm(options.op_timeout);
+            if (steps.fails_next()) co_return co_await fail_step(c);
             switch (step.kind) {
                 case ProxyStep::Kind::Read: {
                     std::string bytes(step.count, '\0');

@@ -33,12 +33,18 @@ struct FakeWsServer::Impl {
 
     asio::awaitable<void> serve(Connection<Ws>& c, int index) {
         auto& ws = c.stream;
+        // Steps: accept, the TLS handshake (TLS only), reading the upgrade, answering it, then each
+        // frame the script sends.
+        StepCounter steps(options.fail_at_step);
         c.arm(options.op_timeout);
+        if (steps.fails_next()) co_return co_await fail_step(c);
+        if (options.tls && steps.fails_next()) co_return co_await fail_handshake(c);
         if (co_await ws.next_layer().server_handshake()) co_return;
         // The upgrade request goes through our own parser so its headers are kept exactly as sent.
         boost::beast::flat_buffer buffer;
         RequestParser parser;
         c.arm(options.op_timeout);
+        if (steps.fails_next()) co_return co_await fail_step(c);
         if (!co_await read_request(ws.next_layer(), buffer, parser)) co_return;
         http::request<http::empty_body> upgrade;
         upgrade.method_string(parser.method);
@@ -75,8 +81,9 @@ struct FakeWsServer::Impl {
                     std::string(payload), 0, index});
         });
         c.arm(options.op_timeout);
+        if (steps.fails_next()) co_return co_await fail_step(c);
         if (auto [ec] = co_await ws.async_accept(upgrade, use_tuple); ec) co_return;
-        if (!co_await run(c, script.on_accept)) co_return;
+        if (!co_await run(c, script.on_accept, &steps)) co_return;
 
         for (;;) {
             boost::beast::flat_buffer message;
@@ -99,10 +106,15 @@ struct FakeWsServer::Impl {
     }
 
     // Runs the steps in order; false once the connection has ended (Close, Drop or a failed write).
-    asio::awaitable<bool> run(Connection<Ws>& c, const std::vector<WsAction>& actions) {
+    asio::awaitable<bool> run(Connection<Ws>& c, const std::vector<WsAction>& actions,
+                              StepCounter* steps = nullptr) {
         auto& ws = c.stream;
         for (const WsAction& a : actions) {
             c.arm(options.op_timeout);
+            if (steps && steps->fails_next()) {
+                co_await fail_step(c);
+                co_return false;
+            }
             boost::system::error_code ec;
             switch (a.kind) {
                 case WsAction::Kind::Text:

@@ -7,6 +7,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -105,6 +106,34 @@ asio::awaitable<void> wait_for_peer_close(Stream& stream) {
         auto [ec, n] = co_await stream.async_read_some(asio::buffer(sink), use_tuple);
         if (ec) co_return;
     }
+}
+
+// Counts a connection's steps for LoopbackOptions::fail_at_step.
+class StepCounter {
+  public:
+    explicit StepCounter(std::optional<int> fail_at) : fail_at_(fail_at) {}
+    // Whether the step about to be taken is the one to fail at; each call is the next step.
+    bool fails_next() { return fail_at_ && next_++ == *fail_at_; }
+
+  private:
+    std::optional<int> fail_at_;
+    int next_ = 0;
+};
+
+// The failure of a step: a TCP FIN (no TLS close_notify), then nothing until the client goes.
+template <class Stream>
+asio::awaitable<void> fail_step(Connection<Stream>& c) {
+    boost::system::error_code ignored;
+    c.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    co_await wait_for_peer_close(c.socket());
+}
+
+// The failure of the TLS handshake: the client's first flight is read raw, then the step fails.
+template <class Stream>
+asio::awaitable<void> fail_handshake(Connection<Stream>& c) {
+    char hello[512];
+    (void)co_await c.socket().async_read_some(asio::buffer(hello), use_tuple);
+    co_await fail_step(c);
 }
 
 }  // namespace dudovevo::loopback

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/proxy_record.hpp"
+#include "transport/proxy_record.hpp"
 
 namespace dudovevo {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "net/proxy_record.hpp"
 #include "support/real_proxy.hpp"
+#include "transport/proxy_record.hpp"
 
 namespace dudovevo {
 

@@ -11,9 +11,9 @@
 #include "core/json.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/loopback_proxy_record.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/venue_instrument_text.hpp"
 
 namespace dudovevo {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/json.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/loopback_proxy_record.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/generic_list_fixture.hpp"
 
 namespace dudovevo {

@@ -12,8 +12,8 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/generic_instruments.hpp"
 #include "venues/venue_instrument_text.hpp"
 

@@ -12,10 +12,10 @@
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "core/text.hpp"
-#include "net/http_client.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/loopback_proxy_record.hpp"
+#include "transport/http_client.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

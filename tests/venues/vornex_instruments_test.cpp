@@ -14,12 +14,12 @@
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
-#include "net/http_client.hpp"
-#include "net/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/loopback_proxy_record.hpp"
 #include "support/real_proxy.hpp"
 #include "support/temp_home.hpp"
+#include "transport/http_client.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/instrument_task.hpp"
 
 namespace dudovevo {

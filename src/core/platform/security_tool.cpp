@@ -4,6 +4,7 @@
 
 #include "core/platform/process.hpp"
 #include "core/platform/secret_backend.hpp"
+#include "core/text.hpp"
 
 namespace dudovevo {
 namespace {
@@ -23,13 +24,6 @@ std::string to_hex(std::string_view bytes) {
         out += kDigits[c & 0xf];
     }
     return out;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The leading run of hex digit pairs of `text`.

@@ -14,8 +14,8 @@
 #include "market/feeds/binance_feeds.hpp"
 #include "market/feeds/feed_stream.hpp"
 #include "market/message_reading.hpp"
-#include "net/http_client.hpp"
-#include "net/websocket.hpp"
+#include "transport/http_client.hpp"
+#include "transport/websocket.hpp"
 
 namespace dudovevo {
 

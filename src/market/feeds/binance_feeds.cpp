@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/url_escape.hpp"
+#include "transport/url_escape.hpp"
 
 namespace dudovevo {
 

@@ -15,7 +15,7 @@
 #include "market/feeds/binance_feeds.hpp"
 #include "market/feeds/feed_stream.hpp"
 #include "market/message_reading.hpp"
-#include "net/websocket.hpp"
+#include "transport/websocket.hpp"
 
 namespace dudovevo {
 

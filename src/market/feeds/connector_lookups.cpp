@@ -11,7 +11,7 @@
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "market/feeds/market_connector.hpp"
-#include "net/http_client.hpp"
+#include "transport/http_client.hpp"
 #include "venues/hl_spot_meta.hpp"
 #include "venues/venue_request.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "core/json.hpp"
 #include "core/text.hpp"
-#include "net/gzip.hpp"
+#include "transport/gzip.hpp"
 
 namespace dudovevo {
 

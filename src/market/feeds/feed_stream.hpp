@@ -10,7 +10,7 @@
 
 #include "core/result.hpp"
 #include "market/book_state.hpp"
-#include "net/websocket.hpp"
+#include "transport/websocket.hpp"
 
 namespace dudovevo {
 

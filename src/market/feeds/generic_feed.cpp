@@ -11,7 +11,7 @@
 
 #include "market/feeds/feed_stream.hpp"
 #include "market/market_parser.hpp"
-#include "net/websocket.hpp"
+#include "transport/websocket.hpp"
 #include "venues/venue_request.hpp"
 
 namespace dudovevo {

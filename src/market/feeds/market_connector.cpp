@@ -15,7 +15,7 @@
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "net/url_escape.hpp"
+#include "transport/url_escape.hpp"
 
 namespace dudovevo {
 

@@ -18,7 +18,7 @@
 #include "market/book_updates.hpp"
 #include "market/feeds/feed_stream.hpp"
 #include "market/message_reading.hpp"
-#include "net/websocket.hpp"
+#include "transport/websocket.hpp"
 
 namespace dudovevo {
 

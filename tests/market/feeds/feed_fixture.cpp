@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "net/proxy_registry.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 

@@ -1,0 +1,53 @@
+#include "crypto/eip712.hpp"
+
+#include <algorithm>
+
+namespace dudovevo {
+
+Digest32 eip712_uint_word(std::uint64_t v) {
+    Digest32 w{};
+    for (int i = 0; i < 8; ++i) w[31 - i] = static_cast<std::uint8_t>(v >> (8 * i));
+    return w;
+}
+
+Digest32 eip712_address_word(const EthAddress& address) {
+    Digest32 w{};
+    std::copy(address.begin(), address.end(), w.end() - static_cast<std::ptrdiff_t>(address.size()));
+    return w;
+}
+
+Digest32 eip712_text_word(std::string_view text) { return keccak256(text); }
+
+Digest32 eip712_hash_concat(const std::vector<Digest32>& words) {
+    std::vector<std::uint8_t> buf;
+    buf.reserve(words.size() * 32);
+    for (const auto& w : words) buf.insert(buf.end(), w.begin(), w.end());
+    return keccak256(std::span(buf));
+}
+
+Digest32 eip712_domain_separator(const Eip712Domain& domain) {
+    if (!domain.verifying_contract) {
+        return eip712_hash_concat({
+            keccak256("EIP712Domain(string name,string version,uint256 chainId)"),
+            eip712_text_word(domain.name),
+            eip712_text_word(domain.version),
+            eip712_uint_word(domain.chain_id),
+        });
+    }
+    return eip712_hash_concat({
+        keccak256("EIP712Domain(string name,string version,uint256 chainId,address verifyingContract)"),
+        eip712_text_word(domain.name),
+        eip712_text_word(domain.version),
+        eip712_uint_word(domain.chain_id),
+        eip712_address_word(*domain.verifying_contract),
+    });
+}
+
+Digest32 eip712_digest(const Digest32& domain_separator, const Digest32& struct_hash) {
+    std::vector<std::uint8_t> buf{0x19, 0x01};
+    buf.insert(buf.end(), domain_separator.begin(), domain_separator.end());
+    buf.insert(buf.end(), struct_hash.begin(), struct_hash.end());
+    return keccak256(std::span(buf));
+}
+
+}  // namespace dudovevo
