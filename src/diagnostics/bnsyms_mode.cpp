@@ -8,8 +8,7 @@
 
 #include "core/task.hpp"
 #include "diagnostics/debug_forms.hpp"
-#include "venues/binance_feed_config.hpp"
-#include "venues/binance_instruments.hpp"
+#include "venues/dispatch/instrument_list.hpp"
 
 namespace dudovevo {
 
@@ -25,9 +24,7 @@ void print(const std::string& text) {
     std::fflush(stdout);
 }
 
-asio::awaitable<void> report() {
-    print(bnsyms_report(co_await load_binance_exchange_info(*find_binance_feed_config("binance_usdm"))));
-}
+asio::awaitable<void> report() { print(bnsyms_report(co_await load_instrument_list(VenueId::BinanceUsdm))); }
 
 }  // namespace
 

@@ -14,9 +14,7 @@
 #include "diagnostics/debug_forms.hpp"
 #include "market/feeds/market_feed.hpp"
 #include "venues/binance_feed_config.hpp"
-#include "venues/binance_instruments.hpp"
-#include "venues/bybit_instruments.hpp"
-#include "venues/generic_instruments.hpp"
+#include "venues/dispatch/instrument_list.hpp"
 
 namespace dudovevo {
 
@@ -29,14 +27,6 @@ constexpr std::string_view kProbeStep = "0.1";
 // The generic lists give contract sizes; these two give coins.
 bool lists_in_coins(std::string_view venue_id) {
     return find_binance_feed_config(venue_id) != nullptr || venue_id == "bybit_spot";
-}
-
-asio::awaitable<Result<std::vector<VenueInstrument>>> load_list(std::string venue_id) {
-    if (const BinanceFeedConfig* config = find_binance_feed_config(venue_id)) {
-        co_return co_await load_binance_exchange_info(*config);
-    }
-    if (venue_id == "bybit_spot") co_return co_await load_bybit_instruments("spot");
-    co_return co_await fetch_instruments(std::move(venue_id));
 }
 
 asio::awaitable<void> metadata_into(std::vector<FeedProbePair> rows, std::vector<std::string>* lines) {
@@ -78,7 +68,7 @@ asio::awaitable<std::vector<std::string>> run_feeds_mode(std::vector<FeedProbePa
     std::vector<std::string> lines;
     lines.reserve(rows.size());
     for (const FeedProbePair& row : rows) {
-        const auto list = co_await load_list(std::string(row.venue_id));
+        const auto list = co_await load_instrument_list(venue_or_vornex(row.venue_id));
         lines.push_back(feed_metadata_line(list, row.symbol, lists_in_coins(row.venue_id)));
     }
     co_return lines;

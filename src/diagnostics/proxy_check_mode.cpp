@@ -9,14 +9,13 @@
 #include "core/endpoints.hpp"
 #include "core/result.hpp"
 #include "core/task.hpp"
-#include "net/proxy_check_target.hpp"
 #include "transport/proxy_check.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_registry.hpp"
 #include "transport/proxy_url.hpp"
 #include "transport/websocket.hpp"
-#include "venues/binance_feed_config.hpp"
-#include "venues/binance_instruments.hpp"
+#include "venues/dispatch/instrument_list.hpp"
+#include "net/proxy_check_target.hpp"
 
 namespace dudovevo {
 
@@ -38,7 +37,7 @@ void print_line(const std::string& text) {
 
 // The instrument list stands in for any REST call: it is public and goes through the venue's client.
 asio::awaitable<Result<std::size_t>> binance_rest_symbol_count() {
-    auto rows = co_await load_binance_exchange_info(*find_binance_feed_config(kVenue));
+    auto rows = co_await load_instrument_list(VenueId::BinanceUsdm);
     if (!rows) co_return rows.error();
     co_return rows->size();
 }

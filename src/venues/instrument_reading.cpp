@@ -1,6 +1,7 @@
 #include "venues/instrument_reading.hpp"
 
 #include <algorithm>
+#include <array>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <cmath>
@@ -17,6 +18,18 @@ namespace json = boost::json;
 namespace {
 
 constexpr double kLargestLeverage = 4294967295.0;
+
+// The steps the exchange allows for KRW prices, from the dearest coins down.
+struct KrwBand {
+    double from;
+    double step;
+};
+constexpr std::array kKrwBands = {
+    KrwBand{2'000'000, 1000}, KrwBand{1'000'000, 500}, KrwBand{500'000, 100},
+    KrwBand{100'000, 50},     KrwBand{10'000, 10},     KrwBand{1'000, 1},
+    KrwBand{100, 0.1},        KrwBand{10, 0.01},       KrwBand{1, 0.001},
+};
+constexpr double kKrwSmallestStep = 0.0001;
 
 }  // namespace
 
@@ -69,6 +82,13 @@ double five_figure_step(double price) {
     const std::int64_t exponent = truncated_count(e);
     // The exponent is at most ±2^63 here; subtracting 4 saturates at the bottom only.
     return pow10_of(exponent == std::numeric_limits<std::int64_t>::min() ? exponent : exponent - 4);
+}
+
+double krw_price_step(double price) {
+    for (const KrwBand& band : kKrwBands) {
+        if (price >= band.from) return band.step;
+    }
+    return kKrwSmallestStep;
 }
 
 std::uint32_t leverage_limit(double value) {

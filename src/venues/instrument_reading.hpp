@@ -34,6 +34,8 @@ double decimal_step(const boost::json::value& element, std::string_view key);
 // 10 to the power (floor(log10(price)) - 4): about five significant figures of a price above 0.
 // Anything else gives 1.
 double five_figure_step(double price);
+// The KRW price step of a last price on the Korean exchanges: a finer step for a cheaper coin.
+double krw_price_step(double price);
 // At least 1, at most the largest u32, truncated.
 std::uint32_t leverage_limit(double value);
 

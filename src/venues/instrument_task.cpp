@@ -1,33 +1,16 @@
 #include "venues/instrument_task.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "core/task.hpp"
-#include "venues/binance_feed_config.hpp"
-#include "venues/binance_instruments.hpp"
-#include "venues/bybit_instruments.hpp"
-#include "venues/generic_instruments.hpp"
-#include "venues/venue_registry.hpp"
-#include "venues/vornex_instruments.hpp"
+#include "venues/dispatch/instrument_list.hpp"
+#include "venues/venue_traits.hpp"
+#include "venues/vornex/instruments.hpp"
 
 namespace dudovevo {
-
-namespace {
-
-constexpr std::string_view kVornex = "vornex";
-
-}  // namespace
-
-boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_instrument_rows(std::string venue_id) {
-    if (const BinanceFeedConfig* config = find_binance_feed_config(venue_id)) {
-        co_return co_await load_binance_exchange_info(*config);
-    }
-    if (venue_id == "bybit_linear") co_return co_await load_bybit_instruments("linear");
-    if (venue_id == "bybit_spot") co_return co_await load_bybit_instruments("spot");
-    co_return co_await fetch_instruments(std::move(venue_id));
-}
 
 InstrumentInfo instrument_info_from(const VenueInstrument& row, std::string_view venue_id) {
     return InstrumentInfo{
@@ -44,11 +27,15 @@ InstrumentInfo instrument_info_from(const VenueInstrument& row, std::string_view
 
 boost::asio::awaitable<void> load_venue_instruments(std::string venue_id, std::shared_ptr<LogBuffer> log,
                                                     std::shared_ptr<InstrumentCatalog> catalog) {
-    const VenueInfo* venue = find_venue(venue_id);
-    const std::string row_venue_id = venue ? std::string(venue->id) : std::string();
-    const std::string label = venue ? std::string(venue->title) : venue_id;
+    const std::optional<VenueId> venue = find_venue_id(venue_id);
+    if (!venue) {
+        append_log_line(log, venue_id + ": список инструментов ERROR " + venue_id + ": no instrument list");
+        co_return;
+    }
+    const std::string row_venue_id(stored_id(*venue));
+    const std::string label(traits(*venue).title);
 
-    auto loaded = co_await load_instrument_rows(venue_id);
+    auto loaded = co_await load_instrument_list(*venue);
     if (!loaded) {
         append_log_line(log, label + ": список инструментов ERROR " + loaded.error().text);
         co_return;
@@ -65,10 +52,10 @@ boost::asio::awaitable<void> load_venue_instruments(std::string venue_id, std::s
 std::vector<std::string> InstrumentLoadRequests::take_new(const std::vector<ConnectionProfile>& connections) {
     std::vector<std::string> out;
     for (const ConnectionProfile& connection : connections) {
-        const std::string_view id = normalize_venue_id(connection.exchange);
-        if (id == kVornex || requested_.contains(id)) continue;
-        requested_.emplace(id);
-        out.emplace_back(id);
+        const VenueId venue = venue_or_vornex(connection.exchange);
+        if (venue == VenueId::Vornex || requested_.contains(venue)) continue;
+        requested_.insert(venue);
+        out.emplace_back(stored_id(venue));
     }
     return out;
 }
@@ -89,7 +76,7 @@ void start_vornex_instrument_load(Runtime& rt, InstrumentLoadRequests& requests,
                                   const std::shared_ptr<LogBuffer>& log,
                                   const std::shared_ptr<InstrumentCatalog>& catalog) {
     if (!requests.take_vornex()) return;
-    spawn(rt, "instruments vornex", load_vornex_instruments(installed_vornex_web_client(), log, catalog))
+    spawn(rt, "instruments vornex", vornex::load_instruments(installed_vornex_web_client(), log, catalog))
         .detach();
 }
 

@@ -11,20 +11,18 @@
 #include "core/log.hpp"
 #include "core/result.hpp"
 #include "core/runtime.hpp"
+#include "core/venue_id.hpp"
 #include "venues/instrument_catalog.hpp"
 #include "venues/venue_instrument.hpp"
 
 namespace dudovevo {
 
-// One venue's instrument list from the loader of its family. An id the registry does not know fails
-// with "{id}: no instrument list".
-boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_instrument_rows(std::string venue_id);
-
 // A loader's row as the catalogue keeps it: the tick is the only price step.
 InstrumentInfo instrument_info_from(const VenueInstrument& row, std::string_view venue_id);
 
-// Loads one venue's list and replaces that venue's rows in the catalogue; the outcome is one log line.
-// A failed load leaves the catalogue as it was.
+// Loads one venue's list (load_instrument_list) and replaces that venue's rows in the catalogue; the
+// outcome is one log line. A failed load leaves the catalogue as it was. An id no venue has is its own
+// label and fails with "{id}: no instrument list" without a request.
 boost::asio::awaitable<void> load_venue_instruments(std::string venue_id, std::shared_ptr<LogBuffer> log,
                                                     std::shared_ptr<InstrumentCatalog> catalog);
 
@@ -41,7 +39,7 @@ class InstrumentLoadRequests {
     bool take_vornex();
 
   private:
-    std::set<std::string, std::less<>> requested_;
+    std::set<VenueId> requested_;
     bool vornex_requested_ = false;
 };
 

@@ -25,8 +25,8 @@ std::string_view first_chars(std::string_view text, std::size_t count) {
 
 }  // namespace
 
-VenueRequest venue_get_request(std::string_view venue_id, std::string_view url) {
-    VenueRequest out{http_client_for(venue_id), HttpRequest{}};
+VenueRequest venue_get_request(VenueId venue, std::string_view url) {
+    VenueRequest out{http_client_for(stored_id(venue)), HttpRequest{}};
     out.request.method = "GET";
     out.request.url = std::string(url);
     return out;

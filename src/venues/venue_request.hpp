@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "core/venue_id.hpp"
 #include "transport/http_client.hpp"
 
 namespace dudovevo {
@@ -17,7 +18,7 @@ struct VenueRequest {
 };
 
 // A plain GET of `url` on a fresh client of the venue; no header, query or time-out of its own.
-VenueRequest venue_get_request(std::string_view venue_id, std::string_view url);
+VenueRequest venue_get_request(VenueId venue, std::string_view url);
 
 // Sends the request and reads the whole body as one JSON document, whatever the status: venues put
 // their error replies in JSON too and the caller reads them like any other. Bytes that are not UTF-8

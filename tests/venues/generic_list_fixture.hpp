@@ -12,9 +12,10 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
-#include "support/fake_http_server.hpp"
+#include "core/venue_id.hpp"
 #include "transport/proxy_registry.hpp"
-#include "venues/generic_instruments.hpp"
+#include "support/fake_http_server.hpp"
+#include "venues/dispatch/instrument_list.hpp"
 #include "venues/venue_instrument_text.hpp"
 
 namespace dudovevo {
@@ -35,7 +36,7 @@ inline const std::vector<Endpoint> kGenericListBases = {
 
 // One venue's replies by target and the rows they give, as described() writes them.
 struct ListCase {
-    const char* venue;
+    VenueId venue;
     std::map<std::string, std::string> replies;
     std::vector<std::string> rows;
 };
@@ -77,21 +78,21 @@ class GenericListTest : public ::testing::Test {
         serve(std::move(by_target));
     }
 
-    Rows load(const std::string& venue_id) {
+    Rows load(VenueId venue) {
         std::optional<Rows> out;
-        run_until_complete(runtime_, "instruments " + venue_id, run_load(venue_id, &out));
+        run_until_complete(runtime_, "instruments " + std::string(stored_id(venue)), run_load(venue, &out));
         return out ? std::move(*out) : Rows(Error{"the load did not finish"});
     }
 
-    static boost::asio::awaitable<void> run_load(std::string venue_id, std::optional<Rows>* out) {
-        out->emplace(co_await fetch_instruments(std::move(venue_id)));
+    static boost::asio::awaitable<void> run_load(VenueId venue, std::optional<Rows>* out) {
+        out->emplace(co_await load_instrument_list(venue));
     }
 
     // Each case served alone and loaded; its rows must be exactly the expected ones.
     template <std::size_t N>
     void expect_lists(const ListCase (&cases)[N]) {
         for (const ListCase& c : cases) {
-            SCOPED_TRACE(c.venue);
+            SCOPED_TRACE(stored_id(c.venue));
             serve_bodies(c.replies);
             const auto rows = load(c.venue);
             ASSERT_TRUE(rows) << rows.error().text;

@@ -9,7 +9,6 @@
 
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
-#include "venues/generic_rows.hpp"
 
 namespace dudovevo {
 namespace {

@@ -78,7 +78,7 @@ class VenueRequestTest : public ::testing::Test {
 
 TEST_F(VenueRequestTest, GetRequestIsThePlainUrlOnItsOwnClient) {
     const std::string target = url("/api/v5/public/instruments?instType=SWAP");
-    VenueRequest r = venue_get_request("okx_swap", target);
+    VenueRequest r = venue_get_request(VenueId::OkxSwap, target);
     ASSERT_NE(r.client, nullptr);
     EXPECT_EQ(r.client.use_count(), 1);
     EXPECT_EQ(r.request.method, "GET");
@@ -102,16 +102,16 @@ TEST_F(VenueRequestTest, GetRequestUsesTheVenuesProxy) {
     serve(FakeResponse{.body = "{}"});
     struct Case {
         const char* dead_venue;
-        const char* venue;
+        VenueId venue;
         bool reaches_server;
     };
     const Case cases[] = {
-        {"gate_usdt", "gate_usdt", false},
-        {"gate_usdt", "gate_spot", true},
-        {"gate_usdt", "Gate_usdt", true},
+        {"gate_usdt", VenueId::GateUsdt, false},
+        {"gate_usdt", VenueId::GateSpot, true},
+        {"Gate_usdt", VenueId::GateUsdt, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.dead_venue) + " / " + c.venue);
+        SCOPED_TRACE(std::string(c.dead_venue) + " / " + std::string(stored_id(c.venue)));
         install_proxy_registry({{c.dead_venue, loopback_proxy(ProxyKind::Http, closed_port())}});
         const auto doc = fetch(venue_get_request(c.venue, url()));
         EXPECT_EQ(doc.has_value(), c.reaches_server) << (doc ? "" : doc.error().text);
@@ -138,7 +138,7 @@ TEST_F(VenueRequestTest, ReadsAnyJsonBodyAsItsValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serve(FakeResponse{.status = c.status, .body = c.body});
-        const auto doc = fetch(venue_get_request("mexc_usdt", url()));
+        const auto doc = fetch(venue_get_request(VenueId::MexcUsdt, url()));
         ASSERT_TRUE(doc) << doc.error().text;
         EXPECT_EQ(json::serialize(*doc), c.value);
     }
@@ -164,7 +164,7 @@ TEST_F(VenueRequestTest, BodyThatIsNotJsonGivesTheParserTextAndAnExcerpt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serve(FakeResponse{.status = 502, .body = c.body});
-        const auto doc = fetch(venue_get_request("bitget_usdt", url()));
+        const auto doc = fetch(venue_get_request(VenueId::BitgetUsdt, url()));
         ASSERT_FALSE(doc);
         // The parser's own words come first, whatever they are.
         const auto parsed = parse_json(utf8_lossy(c.body));
@@ -187,7 +187,7 @@ TEST_F(VenueRequestTest, TransportFailureIsTheClientsTextUnchanged) {
         serve(FakeResponse{.body = R"({"data":[]})", .fault = c.fault});
         const auto direct = send_directly(plain_get(url()));
         ASSERT_FALSE(direct);
-        const auto doc = fetch(venue_get_request("mexc_usdt", url()));
+        const auto doc = fetch(venue_get_request(VenueId::MexcUsdt, url()));
         ASSERT_FALSE(doc);
         EXPECT_EQ(doc.error().text, direct.error().text);
     }
@@ -195,7 +195,7 @@ TEST_F(VenueRequestTest, TransportFailureIsTheClientsTextUnchanged) {
     const std::string nobody = "http://127.0.0.1:" + std::to_string(closed_port()) + "/list";
     const auto direct = send_directly(plain_get(nobody));
     ASSERT_FALSE(direct);
-    const auto doc = fetch(venue_get_request("mexc_usdt", nobody));
+    const auto doc = fetch(venue_get_request(VenueId::MexcUsdt, nobody));
     ASSERT_FALSE(doc);
     EXPECT_EQ(doc.error().text, direct.error().text);
 }

@@ -12,7 +12,7 @@
 #include "core/json.hpp"
 #include "market/feeds/market_connector.hpp"
 #include "transport/http_client.hpp"
-#include "venues/hl_spot_meta.hpp"
+#include "venues/hyperliquid/spot_meta.hpp"
 #include "venues/venue_request.hpp"
 
 namespace dudovevo {
@@ -91,16 +91,16 @@ boost::asio::awaitable<Result<ConnectorLookups>> kucoin_token_lookup(std::string
 
 boost::asio::awaitable<Result<std::uint64_t>> lighter_market_lookup(std::string symbol) {
     auto reply = co_await fetch_json(
-        venue_get_request("lighter_perp", endpoint(Endpoint::LighterRest) + "/api/v1/orderBooks"));
+        venue_get_request(VenueId::LighterPerp, endpoint(Endpoint::LighterRest) + "/api/v1/orderBooks"));
     if (!reply) co_return reply.error();
     co_return read_lighter_market_id(*reply, symbol);
 }
 
 boost::asio::awaitable<Result<std::string>> hl_spot_coin_lookup(std::string symbol) {
-    auto pairs = co_await load_hl_spot_meta();
+    auto pairs = co_await hyperliquid::load_spot_meta();
     if (!pairs) co_return pairs.error();
     const auto it = std::find_if(pairs->begin(), pairs->end(),
-                                 [&symbol](const HlSpotPair& p) { return p.display == symbol; });
+                                 [&symbol](const hyperliquid::SpotPair& p) { return p.display == symbol; });
     if (it == pairs->end()) co_return Error{"unknown pair"};
     co_return it->coin;
 }

@@ -42,7 +42,7 @@ std::optional<std::string> snapshot_url(const std::string& entry) {
 
 asio::awaitable<Result<void>> apply_snapshot(std::string venue_id, std::string url,
                                              std::shared_ptr<SharedBook> book) {
-    auto body = co_await fetch_json(venue_get_request(venue_id, url));
+    auto body = co_await fetch_json(venue_get_request(venue_or_vornex(venue_id), url));
     if (!body) co_return body.error();
     boost::json::object message;
     message[kSnapshotMember] = std::move(*body);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
+#include <vector>
+
+#include "core/result.hpp"
+#include "venues/venue_instrument.hpp"
+
+namespace dudovevo::okx {
+
+// The kept rows of the OKX futures instrument list, in reading order, not yet sorted.
+std::vector<VenueInstrument> futures_instrument_rows(const boost::json::value& reply);
+// The kept rows of the OKX spot instrument list, in reading order, not yet sorted.
+std::vector<VenueInstrument> spot_instrument_rows(const boost::json::value& reply);
+
+// The OKX futures list, one GET through the venue's own client; sorted by symbol.
+boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_futures_instruments();
+// The OKX spot list, one GET through the venue's own client; sorted by symbol.
+boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_spot_instruments();
+
+}  // namespace dudovevo::okx
