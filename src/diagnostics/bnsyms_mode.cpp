@@ -8,7 +8,7 @@
 
 #include "core/task.hpp"
 #include "diagnostics/debug_forms.hpp"
-#include "venues/binance_feed_config.hpp"
+#include "venues/binance/feed_config.hpp"
 #include "venues/binance_instruments.hpp"
 
 namespace dudovevo {
@@ -26,7 +26,8 @@ void print(const std::string& text) {
 }
 
 asio::awaitable<void> report() {
-    print(bnsyms_report(co_await load_binance_exchange_info(*find_binance_feed_config("binance_usdm"))));
+    print(
+        bnsyms_report(co_await load_binance_exchange_info(*find_binance_feed_config(VenueId::BinanceUsdm))));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "net/proxy_registry.hpp"
 #include "net/proxy_url.hpp"
 #include "net/websocket.hpp"
-#include "venues/binance_feed_config.hpp"
+#include "venues/binance/feed_config.hpp"
 #include "venues/binance_instruments.hpp"
 
 namespace dudovevo {
@@ -37,7 +37,7 @@ void print_line(const std::string& text) {
 
 // The instrument list stands in for any REST call: it is public and goes through the venue's client.
 asio::awaitable<Result<std::size_t>> binance_rest_symbol_count() {
-    auto rows = co_await load_binance_exchange_info(*find_binance_feed_config(kVenue));
+    auto rows = co_await load_binance_exchange_info(*find_binance_feed_config(venue_or_vornex(kVenue)));
     if (!rows) co_return rows.error();
     co_return rows->size();
 }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/decimal_format.hpp"
-#include "market/feeds/market_feed.hpp"
+#include "feeds/market_feed.hpp"
 #include "market/message_reading.hpp"
 
 namespace dudovevo {
@@ -26,7 +26,8 @@ std::optional<double> positive_value(std::string_view text) {
 
 TaskHandle start_feed(Runtime& rt, const LadderColumn& column) {
     if (column.symbol.empty()) return {};
-    return spawn_market_feed(rt, column.venue_id, column.symbol, column.step_text, column.book);
+    return spawn_market_feed(rt, venue_or_vornex(column.venue_id), column.symbol, column.step_text,
+                             column.book);
 }
 
 // The new book goes in before the new task starts, and the old task is aborted first: an update it

@@ -146,7 +146,7 @@ boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_binance_exchan
     BinanceFeedConfig config) {
     HttpRequest request;
     request.url = binance_exchange_info_url(config);
-    auto client = http_client_for(config.venue_id);
+    auto client = http_client_for(stored_id(config.venue));
     auto reply = co_await client->send(std::move(request));
     if (!reply) co_return reply.error();
     co_return parse_binance_exchange_info(config, reply->body);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "venues/binance_feed_config.hpp"
+#include "venues/binance/feed_config.hpp"
 #include "venues/venue_instrument.hpp"
 
 namespace dudovevo {

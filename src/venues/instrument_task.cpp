@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/task.hpp"
-#include "venues/binance_feed_config.hpp"
+#include "venues/binance/feed_config.hpp"
 #include "venues/binance_instruments.hpp"
 #include "venues/bybit_instruments.hpp"
 #include "venues/generic_instruments.hpp"
@@ -21,7 +21,7 @@ constexpr std::string_view kVornex = "vornex";
 }  // namespace
 
 boost::asio::awaitable<Result<std::vector<VenueInstrument>>> load_instrument_rows(std::string venue_id) {
-    if (const BinanceFeedConfig* config = find_binance_feed_config(venue_id)) {
+    if (const BinanceFeedConfig* config = find_binance_feed_config(venue_or_vornex(venue_id))) {
         co_return co_await load_binance_exchange_info(*config);
     }
     if (venue_id == "bybit_linear") co_return co_await load_bybit_instruments("linear");

@@ -19,7 +19,9 @@ namespace {
 
 namespace asio = boost::asio;
 
-const BinanceFeedConfig& row(const char* venue_id) { return *find_binance_feed_config(venue_id); }
+const BinanceFeedConfig& row(const char* venue_id) {
+    return *find_binance_feed_config(venue_or_vornex(venue_id));
+}
 
 // Every Binance-style REST base points at one plain-HTTP fake on this machine.
 class BinanceInstrumentsTest : public ::testing::Test {
