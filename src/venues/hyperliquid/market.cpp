@@ -1,6 +1,5 @@
 #include "venues/hyperliquid/market.hpp"
 
-#include <algorithm>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -9,7 +8,6 @@
 #include "market/book_updates.hpp"
 #include "market/message_reading.hpp"
 #include "market/take_trade.hpp"
-#include "venues/hl_spot_meta.hpp"
 
 namespace dudovevo::hyperliquid {
 
@@ -44,23 +42,6 @@ MarketConnector market_connector(std::string_view coin) {
     };
     return with_ping(connector_url(Endpoint::HyperliquidStream, "/ws"), {sub("l2Book"), sub("trades")},
                      connector_text(json::object{{"method", "ping"}}), 50);
-}
-
-boost::asio::awaitable<Result<std::string>> spot_coin_lookup(std::string symbol) {
-    auto pairs = co_await load_hl_spot_meta();
-    if (!pairs) co_return pairs.error();
-    const auto it = std::find_if(pairs->begin(), pairs->end(),
-                                 [&symbol](const HlSpotPair& p) { return p.display == symbol; });
-    if (it == pairs->end()) co_return Error{"unknown pair"};
-    co_return it->coin;
-}
-
-boost::asio::awaitable<Result<ConnectorLookups>> spot_connector_lookups(std::string symbol) {
-    auto coin = co_await spot_coin_lookup(std::move(symbol));
-    if (!coin) co_return coin.error();
-    ConnectorLookups lookups;
-    lookups.hl_spot_coin = std::move(*coin);
-    co_return lookups;
 }
 
 }  // namespace dudovevo::hyperliquid
