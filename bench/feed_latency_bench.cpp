@@ -19,13 +19,13 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "feeds/binance_feeds.hpp"
+#include "feeds/generic_feed.hpp"
 #include "market/book_state.hpp"
-#include "market/feeds/binance_feeds.hpp"
-#include "market/feeds/generic_feed.hpp"
+#include "transport/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/streaming_ws_server.hpp"
-#include "transport/proxy_registry.hpp"
-#include "venues/binance_feed_config.hpp"
+#include "venues/binance/feed_config.hpp"
 
 namespace dudovevo {
 namespace {
@@ -169,7 +169,7 @@ struct GenericRig : FeedRig {
 
     bool start() override {
         if (!hosts.ok()) return false;
-        task = spawn(rt, "bench okx feed", run_generic_feed("okx_swap", "BTC-USDT-SWAP", book));
+        task = spawn(rt, "bench okx feed", run_generic_feed(VenueId::OkxSwap, "BTC-USDT-SWAP", book));
         server.release(1);
         return wait_for_snapshot(*book);
     }
@@ -206,7 +206,7 @@ struct BinanceRig : FeedRig {
     }
 
     bool start() override {
-        const BinanceFeedConfig* config = find_binance_feed_config("binance_usdm");
+        const BinanceFeedConfig* config = find_binance_feed_config(VenueId::BinanceUsdm);
         if (!hosts.ok() || config == nullptr) return false;
         task = spawn(rt, "bench binance feed", run_binance_depth_feed(rt, "BTCUSDT", *config, book));
         return wait_for_snapshot(*book);

@@ -10,8 +10,8 @@
 
 #include "core/json.hpp"
 #include "market/book_state.hpp"
-#include "market/market_parser.hpp"
 #include "transport/gzip.hpp"
+#include "venues/dispatch/market_message.hpp"
 
 namespace dudovevo {
 namespace {
@@ -112,8 +112,7 @@ void parse_only(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void parse_and_apply(benchmark::State& state, std::string_view venue, const std::string& text,
-                     BookState& book) {
+void parse_and_apply(benchmark::State& state, VenueId venue, const std::string& text, BookState& book) {
     for (auto _ : state) {
         auto v = parse_json(text);
         if (!v) {
@@ -132,8 +131,8 @@ void parse_and_apply(benchmark::State& state, std::string_view venue, const std:
 void BM_OkxDiff20_Parse(benchmark::State& state) { parse_only(state, okx_books("update", 10, 3)); }
 void BM_OkxDiff20_ParseApply(benchmark::State& state) {
     BookState book;
-    (void)parse_market_message("okx_swap", parsed(okx_books("snapshot", 200, 0)), book);
-    parse_and_apply(state, "okx_swap", okx_books("update", 10, 3), book);
+    (void)parse_market_message(VenueId::OkxSwap, parsed(okx_books("snapshot", 200, 0)), book);
+    parse_and_apply(state, VenueId::OkxSwap, okx_books("update", 10, 3), book);
 }
 BENCHMARK(BM_OkxDiff20_Parse);
 BENCHMARK(BM_OkxDiff20_ParseApply);
@@ -141,7 +140,7 @@ BENCHMARK(BM_OkxDiff20_ParseApply);
 void BM_OkxSnapshot400_Parse(benchmark::State& state) { parse_only(state, okx_books("snapshot", 200, 0)); }
 void BM_OkxSnapshot400_ParseApply(benchmark::State& state) {
     BookState book;
-    parse_and_apply(state, "okx_swap", okx_books("snapshot", 200, 0), book);
+    parse_and_apply(state, VenueId::OkxSwap, okx_books("snapshot", 200, 0), book);
 }
 BENCHMARK(BM_OkxSnapshot400_Parse);
 BENCHMARK(BM_OkxSnapshot400_ParseApply);
@@ -150,7 +149,7 @@ BENCHMARK(BM_OkxSnapshot400_ParseApply);
 void BM_OkxTrades50_Parse(benchmark::State& state) { parse_only(state, okx_trades(50)); }
 void BM_OkxTrades50_ParseApply(benchmark::State& state) {
     BookState book;
-    parse_and_apply(state, "okx_swap", okx_trades(50), book);
+    parse_and_apply(state, VenueId::OkxSwap, okx_trades(50), book);
 }
 BENCHMARK(BM_OkxTrades50_Parse);
 BENCHMARK(BM_OkxTrades50_ParseApply);
@@ -174,7 +173,7 @@ void BM_HtxGzipDepth300_GunzipParseApply(benchmark::State& state) {
             break;
         }
         auto v = parse_json(*text);
-        auto reply = parse_market_message("htx_spot", *v, book);
+        auto reply = parse_market_message(VenueId::HtxSpot, *v, book);
         benchmark::DoNotOptimize(reply);
         benchmark::ClobberMemory();
     }

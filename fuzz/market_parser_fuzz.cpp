@@ -1,7 +1,6 @@
 // Feeds arbitrary venue messages into one long-lived book: the first byte picks the venue, the rest is
 // parsed as JSON. Besides crashes, leaks and undefined behaviour it stops on a book the ladder could not
 // draw and on a heartbeat reply that is not JSON.
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,24 +9,17 @@
 #include <string_view>
 
 #include "core/json.hpp"
+#include "core/venue_id.hpp"
 #include "market/book_state.hpp"
-#include "market/market_parser.hpp"
+#include "venues/dispatch/market_message.hpp"
 
 namespace {
 
 using dudovevo::BookState;
 
-constexpr std::array<std::string_view, 38> kVenues{
-    "okx_swap",      "okx_spot",      "bitget_usdt",   "bitget_spot",  "blofin_usdt", "gate_usdt",
-    "gate_spot",     "htx_spot",      "htx_linear",    "kucoin_usdt",  "kucoin_spot", "mexc_usdt",
-    "ourbit_usdt",   "bingx_swap",    "bingx_spot",    "bitunix_usdt", "xt_usdt",     "xt_spot",
-    "lbank_spot",    "weex_usdt",     "phemex_usdt",   "apex_usdt",    "grvt_perp",   "orangex_usdt",
-    "lighter_perp",  "hyperliquid",   "hl_spot",       "kraken_spot",  "kraken_perp", "bitfinex_spot",
-    "bitfinex_perp", "whitebit_spot", "whitebit_usdt", "cdc_perp",     "cdc_spot",    "upbit_krw",
-    "bithumb_krw",   "binance_usdm",  // served by its own feed, so no arm here
-};
-// scripts/fuzz-market-parser seeds every fixture under each of the first 64 byte values.
-static_assert(kVenues.size() <= 64);
+// scripts/fuzz-market-parser seeds every fixture under each of the first 64 byte values. Venues with
+// a feed of their own have no arm here and take their share of the bytes too.
+static_assert(dudovevo::kVenueCount <= 64);
 
 // Fuzzed prices scatter levels and cluster cells widely; start over before the book is so big that
 // the checks below dominate the run.
@@ -77,7 +69,7 @@ BookState& fuzz_book() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::string_view venue = kVenues[data[0] % kVenues.size()];
+    const dudovevo::VenueId venue = dudovevo::all_venues()[data[0] % dudovevo::kVenueCount];
     const auto message =
         dudovevo::parse_json(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     if (!message) return 0;

@@ -12,9 +12,9 @@
 
 #include "core/task.hpp"
 #include "diagnostics/debug_forms.hpp"
-#include "market/feeds/binance_feeds.hpp"
-#include "market/feeds/bybit_feed.hpp"
-#include "market/feeds/vornex_feed.hpp"
+#include "feeds/binance_feeds.hpp"
+#include "feeds/bybit_feed.hpp"
+#include "feeds/vornex_feed.hpp"
 
 namespace dudovevo {
 

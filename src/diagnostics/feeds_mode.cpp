@@ -12,8 +12,8 @@
 
 #include "core/task.hpp"
 #include "diagnostics/debug_forms.hpp"
-#include "market/feeds/market_feed.hpp"
-#include "venues/binance_feed_config.hpp"
+#include "feeds/market_feed.hpp"
+#include "venues/binance/feed_config.hpp"
 #include "venues/dispatch/instrument_list.hpp"
 
 namespace dudovevo {
@@ -25,8 +25,8 @@ namespace asio = boost::asio;
 constexpr std::string_view kProbeStep = "0.1";
 
 // The generic lists give contract sizes; these two give coins.
-bool lists_in_coins(std::string_view venue_id) {
-    return find_binance_feed_config(venue_id) != nullptr || venue_id == "bybit_spot";
+bool lists_in_coins(VenueId venue) {
+    return find_binance_feed_config(venue) != nullptr || venue == VenueId::BybitSpot;
 }
 
 asio::awaitable<void> metadata_into(std::vector<FeedProbePair> rows, std::vector<std::string>* lines) {
@@ -44,7 +44,7 @@ struct ProbedFeed {
 std::vector<FeedProbePair> select_feed_probe_rows(std::span<const std::string> venue_ids) {
     std::vector<FeedProbePair> rows;
     for (const FeedProbePair& row : FEED_PROBE_PAIRS) {
-        if (venue_ids.empty() || std::ranges::find(venue_ids, row.venue_id) != venue_ids.end()) {
+        if (venue_ids.empty() || std::ranges::find(venue_ids, stored_id(row.venue)) != venue_ids.end()) {
             rows.push_back(row);
         }
     }
@@ -68,8 +68,8 @@ asio::awaitable<std::vector<std::string>> run_feeds_mode(std::vector<FeedProbePa
     std::vector<std::string> lines;
     lines.reserve(rows.size());
     for (const FeedProbePair& row : rows) {
-        const auto list = co_await load_instrument_list(venue_or_vornex(row.venue_id));
-        lines.push_back(feed_metadata_line(list, row.symbol, lists_in_coins(row.venue_id)));
+        const auto list = co_await load_instrument_list(row.venue);
+        lines.push_back(feed_metadata_line(list, row.symbol, lists_in_coins(row.venue)));
     }
     co_return lines;
 }
@@ -86,7 +86,7 @@ std::string feed_status_line(const FeedProbePair& row, const BookState& book, st
     std::optional<double> last;
     if (book.last_trade) last = book.last_trade->first;
     const bool crossed = bid_key && ask_key && *bid_key >= *ask_key;
-    return pad_right(row.venue_id, 13) + " " + pad_right(row.symbol, 14) + " bid " +
+    return pad_right(stored_id(row.venue), 13) + " " + pad_right(row.symbol, 14) + " bid " +
            debug_optional(price(bid_key)) + " ask " + debug_optional(price(ask_key)) + " lv " +
            std::to_string(book.bids.size()) + "/" + std::to_string(book.asks.size()) + " trades " +
            pad_left(std::to_string(book.trades.size()), 4) + " last " + debug_optional(last) + " " +
@@ -102,8 +102,8 @@ int run_feeds_probe(Runtime& rt, std::span<const std::string> args, std::chrono:
     feeds.reserve(rows.size());
     for (const FeedProbePair& row : rows) {
         auto book = std::make_shared<SharedBook>();
-        TaskHandle task = spawn_market_feed(rt, std::string(row.venue_id), std::string(row.symbol),
-                                            std::string(kProbeStep), book);
+        TaskHandle task =
+            spawn_market_feed(rt, row.venue, std::string(row.symbol), std::string(kProbeStep), book);
         feeds.push_back({row, std::move(book), std::move(task)});
     }
 

@@ -10,6 +10,7 @@
 
 #include "core/result.hpp"
 #include "core/runtime.hpp"
+#include "core/venue_id.hpp"
 #include "market/book_state.hpp"
 #include "venues/venue_instrument.hpp"
 
@@ -17,28 +18,54 @@ namespace dudovevo {
 
 // One probed feed: a venue and its BTC instrument in the venue's own spelling.
 struct FeedProbePair {
-    std::string_view venue_id;
+    VenueId venue;
     std::string_view symbol;
 };
 
-// clang-format off
+// In the order the probe prints them, which is not the registry's.
 inline constexpr std::array<FeedProbePair, 41> FEED_PROBE_PAIRS = {{
-    {"binance_spot", "BTCUSDT"},        {"aster_usdm", "BTCUSDT"},       {"bybit_spot", "BTCUSDT"},
-    {"okx_swap", "BTC-USDT-SWAP"},      {"okx_spot", "BTC-USDT"},        {"bitget_usdt", "BTCUSDT"},
-    {"bitget_spot", "BTCUSDT"},         {"gate_usdt", "BTC_USDT"},       {"gate_spot", "BTC_USDT"},
-    {"mexc_usdt", "BTC_USDT"},          {"kucoin_usdt", "XBTUSDTM"},     {"kucoin_spot", "BTC-USDT"},
-    {"bingx_swap", "BTC-USDT"},         {"bingx_spot", "BTC-USDT"},      {"htx_linear", "BTC-USDT"},
-    {"htx_spot", "btcusdt"},            {"hyperliquid", "BTC"},          {"phemex_usdt", "BTCUSDT"},
-    {"blofin_usdt", "BTC-USDT"},        {"xt_usdt", "btc_usdt"},         {"xt_spot", "btc_usdt"},
-    {"bitunix_usdt", "BTCUSDT"},        {"whitebit_spot", "BTC_USDT"},   {"whitebit_usdt", "BTC_PERP"},
-    {"bitfinex_spot", "tBTCUSD"},       {"kraken_spot", "BTC/USD"},      {"kraken_perp", "PF_XBTUSD"},
-    {"cdc_perp", "BTCUSD-PERP"},        {"cdc_spot", "BTC_USDT"},        {"upbit_krw", "KRW-BTC"},
-    {"bithumb_krw", "BTC_KRW"},         {"lbank_spot", "btc_usdt"},      {"orangex_usdt", "BTC-USDT-PERPETUAL"},
-    {"ourbit_usdt", "BTC_USDT"},        {"lighter_perp", "BTC"},         {"apex_usdt", "BTCUSDT"},
-    {"grvt_perp", "BTC_USDT_Perp"},     {"hl_spot", "HYPE/USDC"},        {"binance_coinm", "BTCUSD_PERP"},
-    {"bitfinex_perp", "tBTCF0:USTF0"},  {"weex_usdt", "BTCUSDT"},
+    {VenueId::BinanceSpot, "BTCUSDT"},
+    {VenueId::AsterUsdm, "BTCUSDT"},
+    {VenueId::BybitSpot, "BTCUSDT"},
+    {VenueId::OkxSwap, "BTC-USDT-SWAP"},
+    {VenueId::OkxSpot, "BTC-USDT"},
+    {VenueId::BitgetUsdt, "BTCUSDT"},
+    {VenueId::BitgetSpot, "BTCUSDT"},
+    {VenueId::GateUsdt, "BTC_USDT"},
+    {VenueId::GateSpot, "BTC_USDT"},
+    {VenueId::MexcUsdt, "BTC_USDT"},
+    {VenueId::KucoinUsdt, "XBTUSDTM"},
+    {VenueId::KucoinSpot, "BTC-USDT"},
+    {VenueId::BingxSwap, "BTC-USDT"},
+    {VenueId::BingxSpot, "BTC-USDT"},
+    {VenueId::HtxLinear, "BTC-USDT"},
+    {VenueId::HtxSpot, "btcusdt"},
+    {VenueId::Hyperliquid, "BTC"},
+    {VenueId::PhemexUsdt, "BTCUSDT"},
+    {VenueId::BlofinUsdt, "BTC-USDT"},
+    {VenueId::XtUsdt, "btc_usdt"},
+    {VenueId::XtSpot, "btc_usdt"},
+    {VenueId::BitunixUsdt, "BTCUSDT"},
+    {VenueId::WhitebitSpot, "BTC_USDT"},
+    {VenueId::WhitebitUsdt, "BTC_PERP"},
+    {VenueId::BitfinexSpot, "tBTCUSD"},
+    {VenueId::KrakenSpot, "BTC/USD"},
+    {VenueId::KrakenPerp, "PF_XBTUSD"},
+    {VenueId::CdcPerp, "BTCUSD-PERP"},
+    {VenueId::CdcSpot, "BTC_USDT"},
+    {VenueId::UpbitKrw, "KRW-BTC"},
+    {VenueId::BithumbKrw, "BTC_KRW"},
+    {VenueId::LbankSpot, "btc_usdt"},
+    {VenueId::OrangexUsdt, "BTC-USDT-PERPETUAL"},
+    {VenueId::OurbitUsdt, "BTC_USDT"},
+    {VenueId::LighterPerp, "BTC"},
+    {VenueId::ApexUsdt, "BTCUSDT"},
+    {VenueId::GrvtPerp, "BTC_USDT_Perp"},
+    {VenueId::HlSpot, "HYPE/USDC"},
+    {VenueId::BinanceCoinm, "BTCUSD_PERP"},
+    {VenueId::BitfinexPerp, "tBTCF0:USTF0"},
+    {VenueId::WeexUsdt, "BTCUSDT"},
 }};
-// clang-format on
 
 // The rows to probe: all of them without venue ids, else the rows of the named venues in table
 // order, each once. Ids that name no row are ignored.

@@ -1,11 +1,12 @@
+#include "market/take_trade.hpp"
+
 #include <cmath>
 #include <limits>
 
 #include "market/book_updates.hpp"
-#include "market/market_arms.hpp"
 #include "market/message_reading.hpp"
 
-namespace dudovevo::market_arms {
+namespace dudovevo {
 
 void take_trade(BookState& book, std::optional<std::int64_t> time_ms, std::int64_t now_ms, double price,
                 double size, bool is_buy) {
@@ -18,4 +19,4 @@ void take_trade(BookState& book, std::optional<std::int64_t> time_ms, std::int64
     }
 }
 
-}  // namespace dudovevo::market_arms
+}  // namespace dudovevo

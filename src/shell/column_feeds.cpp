@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "market/feeds/market_feed.hpp"
+#include "feeds/market_feed.hpp"
 
 namespace dudovevo {
 
@@ -20,7 +20,7 @@ void run_feed_request(LadderColumn& column, Runtime& rt) {
     }
     if (request.start) {
         FeedMarket& m = *request.start;
-        column.feed_task = spawn_market_feed(rt, std::move(m.venue_id), std::move(m.symbol),
+        column.feed_task = spawn_market_feed(rt, venue_or_vornex(m.venue_id), std::move(m.symbol),
                                              std::move(m.step_text), column.book);
     }
 }

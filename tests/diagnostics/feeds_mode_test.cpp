@@ -17,12 +17,12 @@ namespace dudovevo {
 namespace {
 
 TEST(FeedProbePairsTest, EveryVenueHasOneRow) {
-    std::set<std::string_view> venues;
-    for (const FeedProbePair& row : FEED_PROBE_PAIRS) venues.insert(row.venue_id);
+    std::set<VenueId> venues;
+    for (const FeedProbePair& row : FEED_PROBE_PAIRS) venues.insert(row.venue);
     EXPECT_EQ(venues.size(), FEED_PROBE_PAIRS.size());
-    EXPECT_EQ(FEED_PROBE_PAIRS.front().venue_id, "binance_spot");
+    EXPECT_EQ(FEED_PROBE_PAIRS.front().venue, VenueId::BinanceSpot);
     EXPECT_EQ(FEED_PROBE_PAIRS[3].symbol, "BTC-USDT-SWAP");
-    EXPECT_EQ(FEED_PROBE_PAIRS.back().venue_id, "weex_usdt");
+    EXPECT_EQ(FEED_PROBE_PAIRS.back().venue, VenueId::WeexUsdt);
 }
 
 TEST(FeedProbeSelectionTest, PicksTheNamedVenuesInTableOrder) {
@@ -43,12 +43,11 @@ TEST(FeedProbeSelectionTest, PicksTheNamedVenuesInTableOrder) {
         const std::vector<FeedProbePair> rows = select_feed_probe_rows(c.args);
         if (c.all) {
             ASSERT_EQ(rows.size(), 41u);
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                EXPECT_EQ(rows[i].venue_id, FEED_PROBE_PAIRS[i].venue_id);
+            for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].venue, FEED_PROBE_PAIRS[i].venue);
             continue;
         }
         std::vector<std::string_view> venues;
-        for (const FeedProbePair& row : rows) venues.push_back(row.venue_id);
+        for (const FeedProbePair& row : rows) venues.push_back(stored_id(row.venue));
         EXPECT_EQ(venues, c.venues);
     }
 }
@@ -113,29 +112,29 @@ TEST(FeedStatusLineTest, PadsAlignsAndMarksCrossedBooks) {
     };
     const Case cases[] = {
         {"empty book",
-         {"okx_swap", "BTC-USDT-SWAP"},
+         {VenueId::OkxSwap, "BTC-USDT-SWAP"},
          BookState{},
          "okx_swap      BTC-USDT-SWAP  bid None ask None lv 0/0 trades    0 last None | meta\n"},
         {"live book",
-         {"binance_spot", "BTCUSDT"},
+         {VenueId::BinanceSpot, "BTCUSDT"},
          make_book({{99.5, 1}, {99.0, 2}}, {{100.5, 1}}, 7),
          "binance_spot  BTCUSDT        bid Some(99.5) ask Some(100.5) lv 2/1 trades    7 last Some(100.0) | "
          "meta\n"},
         {"crossed at equal prices",
-         {"gate_usdt", "BTC_USDT"},
+         {VenueId::GateUsdt, "BTC_USDT"},
          make_book({{100.5, 1}}, {{100.5, 1}, {101.0, 1}}, 0),
          "gate_usdt     BTC_USDT       bid Some(100.5) ask Some(100.5) lv 1/2 trades    0 last None CROSSED "
          "| meta\n"},
         {"one side only is not crossed",
-         {"xt_spot", "btc_usdt"},
+         {VenueId::XtSpot, "btc_usdt"},
          make_book({{100.5, 1}}, {}, 0),
          "xt_spot       btc_usdt       bid Some(100.5) ask None lv 1/0 trades    0 last None | meta\n"},
         {"four-digit trade count, long fields written whole",
-         {"orangex_usdt", "BTC-USDT-PERPETUAL"},
+         {VenueId::OrangexUsdt, "BTC-USDT-PERPETUAL"},
          make_book({}, {}, 1234),
          "orangex_usdt  BTC-USDT-PERPETUAL bid None ask None lv 0/0 trades 1234 last Some(100.0) | meta\n"},
         {"venue id of exactly the width",
-         {"bitfinex_perp", "tBTCF0:USTF0"},
+         {VenueId::BitfinexPerp, "tBTCF0:USTF0"},
          make_book({}, {}, 8000),
          "bitfinex_perp tBTCF0:USTF0   bid None ask None lv 0/0 trades 8000 last Some(100.0) | meta\n"},
     };

@@ -1,0 +1,60 @@
+#include "venues/bithumb/market.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include "core/json.hpp"
+#include "market/book_updates.hpp"
+#include "market/message_reading.hpp"
+#include "market/take_trade.hpp"
+
+namespace dudovevo::bithumb {
+
+namespace json = boost::json;
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    // The stream sends only changes; the feed seeds the book from the REST order book wrapped as
+    // "__snapshot". That body has no "type", so the tests below pass it by.
+    if (const auto* obj = message.if_object()) {
+        if (const auto* body = obj->if_contains("__snapshot")) {
+            const auto& data = member(*body, "data");
+            apply_book_levels(book, member(data, "bids"), member(data, "asks"), true);
+        }
+    }
+    const auto& type = member(message, "type");
+    const auto* list = member(member(message, "content"), "list").if_array();
+    if (list == nullptr) return std::nullopt;
+    if (text_is(type, "orderbookdepth")) {
+        const json::value none = json::array{};
+        for (const auto& entry : *list) {
+            const json::value level =
+                json::array{json::array{member(entry, "price"), member(entry, "quantity")}};
+            if (text_is(member(entry, "orderType"), "bid")) {
+                apply_book_levels(book, level, none, false);
+            } else {
+                apply_book_levels(book, none, level, false);
+            }
+        }
+    } else if (text_is(type, "transaction")) {
+        for (const auto& t : *list) {
+            if (!t.is_object()) continue;
+            // "buySellGb" is "1" for a taker sell and "2" for a buy, at times sent as a number. The
+            // "contDtm" stamp is local time without a zone, so the receive time stands in for it.
+            take_trade(book, std::nullopt, now_ms, json_number(member(t, "contPrice")),
+                       json_number(member(t, "contQty")), json_text(member(t, "buySellGb")) == "2");
+        }
+    }
+    return std::nullopt;
+}
+
+MarketConnector market_connector(const ConnectorInputs& in) {
+    const json::object depth{{"symbols", json::array{in.symbol}}, {"type", "orderbookdepth"}};
+    const json::object trade{{"symbols", json::array{in.symbol}}, {"type", "transaction"}};
+    const std::string snapshot =
+        connector_url(Endpoint::BithumbRest, "/public/orderbook/" + path_segment(in.symbol)) + "?count=30";
+    return without_ping(connector_url(Endpoint::BithumbStream, "/pub/ws"),
+                        {connector_text(depth), connector_text(trade), snapshot_entry(snapshot)});
+}
+
+}  // namespace dudovevo::bithumb

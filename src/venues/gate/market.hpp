@@ -1,0 +1,21 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "market/book_state.hpp"
+#include "venues/market_connector.hpp"
+#include "venues/venue_traits.hpp"
+
+namespace dudovevo::gate {
+
+// One public message applied to the book; the text to send back when it is a heartbeat.
+std::optional<std::string> market_message(const boost::json::value& message, BookState& book,
+                                          std::int64_t now_ms, MarketKind kind);
+
+MarketConnector market_connector(const ConnectorInputs& in, MarketKind kind);
+
+}  // namespace dudovevo::gate

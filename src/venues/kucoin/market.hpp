@@ -1,0 +1,28 @@
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "core/venue_id.hpp"
+#include "market/book_state.hpp"
+#include "venues/market_connector.hpp"
+#include "venues/venue_traits.hpp"
+
+namespace dudovevo::kucoin {
+
+// One public message applied to the book; the text to send back when it is a heartbeat.
+std::optional<std::string> market_message(const boost::json::value& message, BookState& book,
+                                          std::int64_t now_ms);
+
+MarketConnector market_connector(const ConnectorInputs& in, MarketKind kind);
+
+// The public token of the venue's REST base, made into the stream URL; other venues:
+// "{}: no market-data connector".
+boost::asio::awaitable<Result<ConnectorLookups>> token_lookup(VenueId venue);
+
+}  // namespace dudovevo::kucoin
