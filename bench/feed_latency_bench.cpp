@@ -22,9 +22,9 @@
 #include "feeds/binance_feeds.hpp"
 #include "feeds/generic_feed.hpp"
 #include "market/book_state.hpp"
-#include "transport/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/streaming_ws_server.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/binance/feed_config.hpp"
 
 namespace dudovevo {

@@ -9,13 +9,13 @@
 #include "core/endpoints.hpp"
 #include "core/result.hpp"
 #include "core/task.hpp"
+#include "net/proxy_check_target.hpp"
 #include "transport/proxy_check.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_registry.hpp"
 #include "transport/proxy_url.hpp"
 #include "transport/websocket.hpp"
 #include "venues/dispatch/instrument_list.hpp"
-#include "net/proxy_check_target.hpp"
 
 namespace dudovevo {
 

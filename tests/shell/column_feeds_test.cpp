@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/endpoints.hpp"
-#include "transport/proxy_registry.hpp"
 #include "support/fake_ws_server.hpp"
 #include "support/temp_home.hpp"
+#include "transport/proxy_registry.hpp"
 
 namespace dudovevo {
 namespace {

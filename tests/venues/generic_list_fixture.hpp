@@ -13,8 +13,8 @@
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "core/venue_id.hpp"
-#include "transport/proxy_registry.hpp"
 #include "support/fake_http_server.hpp"
+#include "transport/proxy_registry.hpp"
 #include "venues/dispatch/instrument_list.hpp"
 #include "venues/venue_instrument_text.hpp"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <utility>
 
-#include "venues/hyperliquid/spot_meta.hpp"
 #include "venues/hyperliquid/market.hpp"
+#include "venues/hyperliquid/spot_meta.hpp"
 
 namespace dudovevo::hyperliquid {
 

@@ -36,8 +36,8 @@ Result<std::uint64_t> read_market_id(const json::value& reply, std::string_view 
 }  // namespace
 
 boost::asio::awaitable<Result<std::uint64_t>> market_id_lookup(std::string symbol) {
-    auto reply = co_await fetch_json(venue_get_request(
-        VenueId::LighterPerp, endpoint(Endpoint::LighterRest) + "/api/v1/orderBooks"));
+    auto reply = co_await fetch_json(
+        venue_get_request(VenueId::LighterPerp, endpoint(Endpoint::LighterRest) + "/api/v1/orderBooks"));
     if (!reply) co_return reply.error();
     co_return read_market_id(*reply, symbol);
 }

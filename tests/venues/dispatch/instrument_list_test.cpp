@@ -9,7 +9,6 @@
 
 #include "core/json.hpp"
 #include "core/venue_id.hpp"
-#include "transport/proxy_registry.hpp"
 #include "support/loopback_proxy_record.hpp"
 #include "transport/proxy_registry.hpp"
 #include "venues/generic_list_fixture.hpp"
