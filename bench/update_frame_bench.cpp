@@ -21,12 +21,13 @@ namespace {
 
 // A state like a trader's: a handful of connections and proxies, a full log, no files behind it.
 void fill_app(DudovevoApp& app) {
-    const char* venues[] = {"vornex", "binance_usdm", "bybit_linear", "okx_swap", "hl_spot", "weex_usdt"};
+    const VenueId venues[] = {VenueId::Vornex,  VenueId::BinanceUsdm, VenueId::BybitLinear,
+                              VenueId::OkxSwap, VenueId::HlSpot,      VenueId::WeexUsdt};
     std::uint32_t id = 1;
-    for (const char* venue : venues) {
+    for (const VenueId venue : venues) {
         ConnectionProfile c;
         c.id = id;
-        c.exchange = venue;
+        c.exchange = std::string(stored_id(venue));
         c.name = std::string("счёт ") + std::to_string(id);
         c.enabled = id % 2 == 1;
         c.proxy = id <= 3 ? std::optional<std::uint32_t>(id) : std::nullopt;

@@ -9,6 +9,7 @@
 #include "core/endpoints.hpp"
 #include "core/result.hpp"
 #include "core/task.hpp"
+#include "core/venue_id.hpp"
 #include "net/proxy_check_target.hpp"
 #include "transport/proxy_check.hpp"
 #include "transport/proxy_map.hpp"
@@ -23,7 +24,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-constexpr std::string_view kVenue = "binance_usdm";
+constexpr VenueId kVenue = VenueId::BinanceUsdm;
 constexpr std::string_view kStreamPath = "/market/stream?streams=btcusdt@aggTrade";
 constexpr int kStreamMessages = 5;
 constexpr std::chrono::milliseconds kStreamWindow{6'000};
@@ -45,7 +46,7 @@ asio::awaitable<Result<std::size_t>> binance_rest_symbol_count() {
 asio::awaitable<void> stream_probe() {
     const std::string url =
         std::string(endpoint_row(Endpoint::BinanceUsdmStream).base) + std::string(kStreamPath);
-    auto ws = co_await connect_websocket(url, kVenue);
+    auto ws = co_await connect_websocket(url, stored_id(kVenue));
     if (!ws) {
         print_line("binance WebSocket: " + ws.error().text);
         co_return;
@@ -93,7 +94,7 @@ std::optional<ProxyRecord> parse_proxy_check_url(std::string_view text) {
 
 void run_proxy_check_mode(Runtime& rt, const ProxyRecord& record) {
     ProxyMap only_binance;
-    only_binance.emplace(std::string(kVenue), record);
+    only_binance.emplace(std::string(stored_id(kVenue)), record);
     install_proxy_registry(std::move(only_binance));
     run_until_complete(rt, "proxy-check", probe(record));
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "venues/dispatch/market_connector.hpp"
 #include "venues/exchange_groups.hpp"
 #include "venues/venue_registry.hpp"
 
@@ -80,6 +81,22 @@ TEST(VenueTraitsTest, PrivateStreamsAndSiblingsAsListed) {
     EXPECT_EQ(traits(V::BitfinexSpot).signing_venue, V::BitfinexPerp);
     EXPECT_EQ(traits(V::XtSpot).signing_venue, V::XtSpot);
     EXPECT_EQ(traits(V::KrakenSpot).signing_venue, V::KrakenSpot);
+}
+
+TEST(VenueTraitsTest, EveryVenueOnTheGenericFeedHasAConnector) {
+    ConnectorLookups lookups;
+    lookups.kucoin_url = "wss://kucoin.test/endpoint?token=t";
+    lookups.kucoin_ping_every_secs = 1;
+    lookups.lighter_market_id = 1;
+    lookups.hl_spot_coin = "@1";
+    int generic = 0;
+    for (const VenueId venue : all_venues()) {
+        SCOPED_TRACE(std::string{stored_id(venue)});
+        const auto connector = build_market_connector(venue, "BTCUSDT", 1700000000000, lookups);
+        EXPECT_EQ(connector.has_value(), traits(venue).feed == FeedKind::Generic);
+        if (traits(venue).feed == FeedKind::Generic) ++generic;
+    }
+    EXPECT_EQ(generic, 37);
 }
 
 }  // namespace
