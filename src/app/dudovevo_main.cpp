@@ -20,7 +20,7 @@
 #include "net/proxy_map.hpp"
 #include "net/proxy_record.hpp"
 #include "net/proxy_registry.hpp"
-#include "net/vornex_web_client.hpp"
+#include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"

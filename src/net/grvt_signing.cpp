@@ -9,8 +9,8 @@
 #include "core/json.hpp"
 #include "net/hl_signing.hpp"
 #include "net/signing_encodings.hpp"
-#include "net/venue_client.hpp"
-#include "net/venue_signing.hpp"
+#include "sessions/venue_client.hpp"
+#include "venues/signing_input.hpp"
 
 namespace dudovevo {
 

@@ -8,7 +8,7 @@
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "net/signing_encodings.hpp"
-#include "net/venue_client.hpp"
+#include "sessions/venue_client.hpp"
 
 namespace dudovevo {
 

@@ -1,0 +1,120 @@
+#include "sessions/binance_session.hpp"
+
+#include <utility>
+
+#include "core/clock.hpp"
+#include "core/endpoints.hpp"
+#include "core/json.hpp"
+#include "venues/reply_text.hpp"
+#include "net/signing_encodings.hpp"
+
+namespace dudovevo {
+
+namespace {
+
+constexpr std::size_t kSignedErrorChars = 300;
+constexpr std::size_t kListenKeyErrorChars = 200;
+
+bool is_spot(const BinanceClient& client) { return client.venue_id == "binance_spot"; }
+
+}  // namespace
+
+std::optional<BinanceConfig> binance_config_for(std::string_view venue_id) {
+    if (venue_id == "binance_usdm") {
+        const std::string stream = endpoint(Endpoint::BinanceUsdmStream);
+        return BinanceConfig{
+            endpoint(Endpoint::BinanceUsdmRest), {stream + "/private/ws/", stream + "/ws/"}, "Binance"};
+    }
+    if (venue_id == "aster_usdm") {
+        return BinanceConfig{
+            endpoint(Endpoint::AsterRest), {endpoint(Endpoint::AsterStream) + "/ws/"}, "AsterDex"};
+    }
+    if (venue_id == "binance_spot")
+        return BinanceConfig{endpoint(Endpoint::BinanceSpotRest), {}, "Binance Spot"};
+    return std::nullopt;
+}
+
+std::shared_ptr<BinanceClient> new_binance_client(std::string_view venue_id, std::string_view api_key,
+                                                  std::string_view api_secret, BinanceConfig config) {
+    auto client = std::make_shared<BinanceClient>();
+    client->api_key = trim_key_text(api_key);
+    client->api_secret = trim_key_text(api_secret);
+    client->http_client = http_client_for(venue_id);
+    client->base_url = std::move(config.base_url);
+    client->user_stream_bases = std::move(config.user_stream_bases);
+    client->label = std::move(config.label);
+    client->venue_id = std::string(venue_id);
+    return client;
+}
+
+std::string binance_query_text(std::string_view params, std::int64_t timestamp_ms) {
+    std::string query = "timestamp=" + std::to_string(timestamp_ms) + "&recvWindow=5000";
+    if (params.empty()) return query;
+    return std::string(params) + "&" + query;
+}
+
+HttpRequest binance_signed_http_request(const BinanceClient& client, std::string_view method,
+                                        std::string_view path, std::string_view params,
+                                        std::int64_t timestamp_ms) {
+    const std::string query = binance_query_text(params, timestamp_ms);
+    HttpRequest request;
+    request.method = std::string(method);
+    request.url = client.base_url + std::string(path) + "?" + query +
+                  "&signature=" + hmac_sha256_hex(client.api_secret, query);
+    request.headers = {{"X-MBX-APIKEY", client.api_key}};
+    return request;
+}
+
+std::string binance_time_path(const BinanceClient& client) {
+    return is_spot(client) ? "/api/v3/time" : "/fapi/v1/time";
+}
+
+std::string binance_listen_key_path(const BinanceClient& client) {
+    return is_spot(client) ? "/api/v3/userDataStream" : "/fapi/v1/listenKey";
+}
+
+boost::asio::awaitable<Result<std::string>> binance_signed_request(BinanceClient& client, std::string method,
+                                                                   std::string path, std::string params) {
+    const std::int64_t timestamp = now_ms() + client.time_offset_ms.load(std::memory_order_relaxed);
+    auto reply = co_await client.http_client->send(
+        binance_signed_http_request(client, method, path, params, timestamp));
+    if (!reply) co_return reply.error();
+    if (reply->status < 200 || reply->status > 299) {
+        co_return Error{http_error_text(reply->status, reply->body, kSignedErrorChars)};
+    }
+    co_return std::move(reply->body);
+}
+
+boost::asio::awaitable<Result<void>> sync_binance_server_time(BinanceClient& client) {
+    const std::int64_t t0 = now_ms();
+    HttpRequest request;
+    request.url = client.base_url + binance_time_path(client);
+    auto reply = co_await client.http_client->send(std::move(request));
+    if (!reply) co_return reply.error();
+    // The status is not judged: the body alone says whether the venue gave its time.
+    const auto offset = server_time_offset_from(reply->body, "serverTime", t0, now_ms());
+    if (!offset) co_return Error{"no serverTime"};
+    client.time_offset_ms.store(*offset, std::memory_order_relaxed);
+    co_return Result<void>{};
+}
+
+boost::asio::awaitable<Result<std::string>> binance_create_listen_key(BinanceClient& client,
+                                                                      std::string method) {
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = client.base_url + binance_listen_key_path(client);
+    request.headers = {{"X-MBX-APIKEY", client.api_key}};
+    auto reply = co_await client.http_client->send(std::move(request));
+    if (!reply) co_return reply.error();
+    if (reply->status < 200 || reply->status > 299) {
+        co_return Error{http_error_text(reply->status, reply->body, kListenKeyErrorChars)};
+    }
+    const auto parsed = parse_json(reply->body);
+    if (parsed && parsed->is_object()) {
+        const auto* key = parsed->as_object().if_contains("listenKey");
+        if (key != nullptr && key->is_string()) co_return std::string(key->as_string());
+    }
+    co_return Error{"no listenKey"};
+}
+
+}  // namespace dudovevo
