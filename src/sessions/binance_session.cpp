@@ -5,8 +5,10 @@
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
+#include "venues/binance/clock.hpp"
+#include "venues/binance/signing.hpp"
 #include "venues/reply_text.hpp"
-#include "net/signing_encodings.hpp"
+#include "venues/server_clock.hpp"
 
 namespace dudovevo {
 
@@ -15,58 +17,89 @@ namespace {
 constexpr std::size_t kSignedErrorChars = 300;
 constexpr std::size_t kListenKeyErrorChars = 200;
 
-bool is_spot(const BinanceClient& client) { return client.venue_id == "binance_spot"; }
+bool is_spot(const BinanceClient& client) { return client.venue == VenueId::BinanceSpot; }
 
 }  // namespace
 
-std::optional<BinanceConfig> binance_config_for(std::string_view venue_id) {
-    if (venue_id == "binance_usdm") {
-        const std::string stream = endpoint(Endpoint::BinanceUsdmStream);
-        return BinanceConfig{
-            endpoint(Endpoint::BinanceUsdmRest), {stream + "/private/ws/", stream + "/ws/"}, "Binance"};
+std::optional<BinanceConfig> binance_config_for(VenueId venue) {
+    using V = VenueId;
+    switch (venue) {
+        case V::Vornex: return std::nullopt;
+        case V::BinanceUsdm: {
+            const std::string stream = endpoint(Endpoint::BinanceUsdmStream);
+            return BinanceConfig{
+                endpoint(Endpoint::BinanceUsdmRest), {stream + "/private/ws/", stream + "/ws/"}, "Binance"};
+        }
+        case V::BinanceSpot: return BinanceConfig{endpoint(Endpoint::BinanceSpotRest), {}, "Binance Spot"};
+        case V::BybitLinear: return std::nullopt;
+        case V::BybitSpot: return std::nullopt;
+        case V::OkxSwap: return std::nullopt;
+        case V::OkxSpot: return std::nullopt;
+        case V::BitgetUsdt: return std::nullopt;
+        case V::BitgetSpot: return std::nullopt;
+        case V::GateUsdt: return std::nullopt;
+        case V::GateSpot: return std::nullopt;
+        case V::MexcUsdt: return std::nullopt;
+        case V::KucoinUsdt: return std::nullopt;
+        case V::KucoinSpot: return std::nullopt;
+        case V::BingxSwap: return std::nullopt;
+        case V::BingxSpot: return std::nullopt;
+        case V::HtxLinear: return std::nullopt;
+        case V::HtxSpot: return std::nullopt;
+        case V::Hyperliquid: return std::nullopt;
+        case V::AsterUsdm:
+            return BinanceConfig{
+                endpoint(Endpoint::AsterRest), {endpoint(Endpoint::AsterStream) + "/ws/"}, "AsterDex"};
+        case V::HlSpot: return std::nullopt;
+        case V::PhemexUsdt: return std::nullopt;
+        case V::BlofinUsdt: return std::nullopt;
+        case V::XtUsdt: return std::nullopt;
+        case V::XtSpot: return std::nullopt;
+        case V::BitunixUsdt: return std::nullopt;
+        case V::WhitebitUsdt: return std::nullopt;
+        case V::WhitebitSpot: return std::nullopt;
+        case V::BitfinexSpot: return std::nullopt;
+        case V::KrakenPerp: return std::nullopt;
+        case V::KrakenSpot: return std::nullopt;
+        case V::CdcPerp: return std::nullopt;
+        case V::CdcSpot: return std::nullopt;
+        case V::UpbitKrw: return std::nullopt;
+        case V::BithumbKrw: return std::nullopt;
+        case V::LbankSpot: return std::nullopt;
+        case V::OrangexUsdt: return std::nullopt;
+        case V::OurbitUsdt: return std::nullopt;
+        case V::LighterPerp: return std::nullopt;
+        case V::ApexUsdt: return std::nullopt;
+        case V::GrvtPerp: return std::nullopt;
+        case V::BinanceCoinm: return std::nullopt;
+        case V::BitfinexPerp: return std::nullopt;
+        case V::WeexUsdt: return std::nullopt;
     }
-    if (venue_id == "aster_usdm") {
-        return BinanceConfig{
-            endpoint(Endpoint::AsterRest), {endpoint(Endpoint::AsterStream) + "/ws/"}, "AsterDex"};
-    }
-    if (venue_id == "binance_spot")
-        return BinanceConfig{endpoint(Endpoint::BinanceSpotRest), {}, "Binance Spot"};
     return std::nullopt;
 }
 
-std::shared_ptr<BinanceClient> new_binance_client(std::string_view venue_id, std::string_view api_key,
+std::shared_ptr<BinanceClient> new_binance_client(VenueId venue, std::string_view api_key,
                                                   std::string_view api_secret, BinanceConfig config) {
     auto client = std::make_shared<BinanceClient>();
     client->api_key = trim_key_text(api_key);
     client->api_secret = trim_key_text(api_secret);
-    client->http_client = http_client_for(venue_id);
+    client->http_client = http_client_for(stored_id(venue));
     client->base_url = std::move(config.base_url);
     client->user_stream_bases = std::move(config.user_stream_bases);
     client->label = std::move(config.label);
-    client->venue_id = std::string(venue_id);
+    client->venue = venue;
     return client;
-}
-
-std::string binance_query_text(std::string_view params, std::int64_t timestamp_ms) {
-    std::string query = "timestamp=" + std::to_string(timestamp_ms) + "&recvWindow=5000";
-    if (params.empty()) return query;
-    return std::string(params) + "&" + query;
 }
 
 HttpRequest binance_signed_http_request(const BinanceClient& client, std::string_view method,
                                         std::string_view path, std::string_view params,
                                         std::int64_t timestamp_ms) {
-    const std::string query = binance_query_text(params, timestamp_ms);
-    HttpRequest request;
-    request.method = std::string(method);
-    request.url = client.base_url + std::string(path) + "?" + query +
-                  "&signature=" + hmac_sha256_hex(client.api_secret, query);
-    request.headers = {{"X-MBX-APIKEY", client.api_key}};
-    return request;
+    return binance::signed_http_request(client.base_url, client.api_key, client.api_secret, method, path,
+                                        params, timestamp_ms);
 }
 
 std::string binance_time_path(const BinanceClient& client) {
-    return is_spot(client) ? "/api/v3/time" : "/fapi/v1/time";
+    return std::string(binance::time_path(is_spot(client)));
 }
 
 std::string binance_listen_key_path(const BinanceClient& client) {

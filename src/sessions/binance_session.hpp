@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.hpp"
+#include "core/venue_id.hpp"
 #include "net/http_client.hpp"
 
 namespace dudovevo {
@@ -21,7 +22,7 @@ struct BinanceConfig {
     std::string label;                           // for log and status texts
 };
 
-// The private REST client of binance_usdm, aster_usdm and binance_spot.
+// The private REST client of Binance USD-M, AsterDex and Binance spot.
 struct BinanceClient {
     std::string api_key;     // sent as X-MBX-APIKEY
     std::string api_secret;  // the HMAC-SHA256 key
@@ -29,20 +30,17 @@ struct BinanceClient {
     std::string base_url;
     std::vector<std::string> user_stream_bases;
     std::string label;
-    std::string venue_id;
+    VenueId venue = VenueId::BinanceUsdm;
     // Server time minus local time; relaxed loads and stores are enough for one whole value.
     std::atomic<std::int64_t> time_offset_ms{0};
 };
 
-// The configuration of a Binance-style venue id; none for any other id.
-std::optional<BinanceConfig> binance_config_for(std::string_view venue_id);
+// The configuration of a Binance-style venue; none for any other venue.
+std::optional<BinanceConfig> binance_config_for(VenueId venue);
 
 // Keys trimmed, the venue's HTTP client, offset 0.
-std::shared_ptr<BinanceClient> new_binance_client(std::string_view venue_id, std::string_view api_key,
+std::shared_ptr<BinanceClient> new_binance_client(VenueId venue, std::string_view api_key,
                                                   std::string_view api_secret, BinanceConfig config);
-
-// The signed query: params (may be empty), then timestamp and the fixed receive window.
-std::string binance_query_text(std::string_view params, std::int64_t timestamp_ms);
 
 // The request binance_signed_request sends at `timestamp_ms`: every parameter in the URL, no body.
 HttpRequest binance_signed_http_request(const BinanceClient& client, std::string_view method,

@@ -9,35 +9,29 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "core/venue_id.hpp"
 #include "net/http_client.hpp"
 
 namespace dudovevo {
 
-// The private REST client of bybit_linear and bybit_spot; both use the one Bybit REST base.
+// The private REST client of Bybit linear and spot; both use the one Bybit REST base.
 struct BybitClient {
     std::string api_key;  // sent as X-BAPI-API-KEY and signed
     std::string api_secret;
     std::shared_ptr<HttpClient> http_client;
-    std::string venue_id;
+    VenueId venue = VenueId::BybitLinear;
     // Server time minus local time; relaxed loads and stores are enough for one whole value.
     std::atomic<std::int64_t> time_offset_ms{0};
 };
 
 // Keys trimmed, the venue's HTTP client, offset 0.
-std::shared_ptr<BybitClient> new_bybit_client(std::string_view venue_id, std::string_view api_key,
+std::shared_ptr<BybitClient> new_bybit_client(VenueId venue, std::string_view api_key,
                                               std::string_view api_secret);
-
-// timestamp, key, receive window and payload run together.
-std::string bybit_sign_text(std::string_view timestamp, std::string_view api_key, std::string_view payload);
 
 // The request bybit_signed_request sends at `timestamp_ms`: a POST carries the payload as its JSON
 // body, a GET puts it after "?".
 HttpRequest bybit_signed_http_request(const BybitClient& client, std::string_view path,
                                       std::string_view payload, bool post, std::int64_t timestamp_ms);
-
-// The reply's "result" when retCode is 0, "{code}: {retMsg}" for another code, "HTTP {}: {}" for a
-// reply without an integer retCode.
-Result<boost::json::value> bybit_reply_result(int status, std::string_view body);
 
 boost::asio::awaitable<Result<boost::json::value>> bybit_signed_request(BybitClient& client, std::string path,
                                                                         std::string payload, bool post);

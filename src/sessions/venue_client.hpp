@@ -1,84 +1,103 @@
 #pragma once
 
 #include <atomic>
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "core/connections.hpp"
 #include "core/result.hpp"
+#include "core/venue_id.hpp"
 #include "net/http_client.hpp"
 #include "net/secp256k1_signer.hpp"
+#include "venues/venue_session.hpp"
 
 namespace dudovevo {
 
-// A login session of the venues that sign with one (GRVT cookie, OrangeX access token).
-struct VenueSession {
-    std::string token;
-    std::int64_t expires_ms = 0;  // ms since the epoch
-};
-
-// A GRVT instrument as the order signer needs it.
-struct GrvtInstrument {
-    std::uint64_t asset_id = 0;
-    std::uint32_t base_decimals = 0;
-};
-
-// Contracts per base unit and the decimals a quantity is written with.
-struct ContractSpec {
-    double contract_size = 1.0;
-    int precision = 8;
+// The clock and the id source a session reads; tests give fixed ones.
+struct SessionSources {
+    // Local ms since the epoch (now_ms when empty).
+    std::function<std::int64_t()> clock;
+    // The fresh client ids the schemes sign with (the session's own next ids when empty).
+    std::function<std::string()> client_ids;
 };
 
 // The generic private client of one connected venue, shared by the tasks of that connection.
-struct VenueClient {
-    std::string venue_id;
-    // The venue id whose signing scheme and reply rules this client uses.
-    std::string signing_key;
-    std::string api_key;
-    std::string api_secret;
-    std::string passphrase;  // for grvt_perp: the trading account id
-    std::shared_ptr<HttpClient> http_client;
+class VenueClient final : public VenueSession {
+  public:
+    VenueClient(VenueId venue, const Credentials& credentials, std::shared_ptr<HttpClient> http_client,
+                SessionSources sources = {});
 
+    VenueId venue() const override { return venue_; }
+    const SigningKeys& keys() const override { return keys_; }
+    const std::optional<WalletKey>& wallet_key() const override { return wallet_key_; }
+    const std::shared_ptr<HttpClient>& http_client() const { return http_client_; }
+
+    std::int64_t local_now_ms() const override;
+    std::int64_t server_now_ms() const override;
+    std::int64_t next_nonce() override;
+    std::string next_client_order_id() override;
+    std::uint64_t next_request_id() override;
+
+    std::optional<std::string> usable_login() const override;
+    void store_login(LoginSession login) override;
+    void drop_login(std::string_view token) override;
+    std::string login_account_id() const override;
+    void set_login_account_id(std::string account_id) override;
+
+    std::optional<GrvtInstrument> grvt_instrument(std::string_view symbol) const override;
+    ContractSpec contract_spec(std::string_view symbol) const override;
+    void set_grvt_instrument(std::string symbol, GrvtInstrument instrument);
+    void set_contract_spec(std::string symbol, ContractSpec spec);
+
+    boost::asio::awaitable<Result<HttpResponse>> send(HttpRequest request) override;
+    boost::asio::awaitable<Result<boost::json::value>> signed_request(std::string method, std::string path,
+                                                                      std::string query,
+                                                                      std::string body) override;
+    boost::asio::awaitable<Result<boost::json::value>> public_get_json(std::string url) override;
+    void echo_reply(std::string_view label, const HttpResponse& reply) const override;
+
+    // The venue's rule for a reply, after the debug echo under the venue's id.
+    Result<boost::json::value> check_reply_echoed(const HttpResponse& reply) const;
+
+    // The cached login as it stands, expired or not.
+    LoginSession login() const;
+
+    // Server time minus local time; relaxed loads and stores are enough for one whole value.
     std::atomic<std::int64_t> server_time_offset_ms{0};
     std::atomic<std::int64_t> last_nonce{0};
     std::atomic<std::uint64_t> request_counter{0};
 
-    // Held only to copy a value in or out, never across a network wait.
-    mutable std::mutex session_mutex;
-    VenueSession session_cache;
-    mutable std::mutex login_account_mutex;
-    std::string login_account_id;
+  private:
+    // The scheme's request with the body added where the scheme leaves it to the frame.
+    Result<HttpRequest> signed_http_request(const SignInput& in);
+    std::string generated_client_order_id();
 
-    // The API-wallet key of hyperliquid, hl_spot and grvt_perp, read from api_secret.
-    std::optional<WalletKey> wallet_key;
-    mutable std::mutex grvt_instruments_mutex;
-    std::map<std::string, GrvtInstrument> grvt_instruments;
-    mutable std::mutex contract_specs_mutex;
-    std::map<std::string, ContractSpec> contract_specs;
+    VenueId venue_;
+    SigningKeys keys_;
+    std::optional<WalletKey> wallet_key_;
+    std::shared_ptr<HttpClient> http_client_;
+    SessionSources sources_;
+
+    // Held only to copy a value in or out, never across a network wait.
+    mutable std::mutex login_mutex_;
+    LoginSession login_;
+    std::string login_account_id_;
+    mutable std::mutex caches_mutex_;
+    std::map<std::string, GrvtInstrument, std::less<>> grvt_instruments_;
+    std::map<std::string, ContractSpec, std::less<>> contract_specs_;
 };
 
-// A client for the venues that sign through the generic request; none for any other venue id.
-std::shared_ptr<VenueClient> new_venue_client(std::string_view venue_id, const Credentials& credentials);
-
-// 32 lower-case hex digits: the wall clock in ms, then the request counter mixed; unique per client.
-std::string next_client_order_id(VenueClient& client);
-
-// Larger than every nonce this client handed out before, across threads.
-std::int64_t next_nonce(VenueClient& client);
-
-// The symbol's contract size and precision; 1.0 and 8 decimals for a symbol not known.
-ContractSpec lookup_contract_spec(const VenueClient& client, std::string_view symbol);
-
-// The GRVT trading account id held in the passphrase: trimmed, unsigned 64-bit decimal, one "+" allowed.
-Result<std::uint64_t> parse_grvt_account_id(std::string_view passphrase);
-
-// The local clock corrected by the venue's offset.
-std::int64_t server_now_ms(const VenueClient& client);
+// A client for the venues that sign through the generic request, with the venue's HTTP client; none
+// for any other venue.
+std::shared_ptr<VenueClient> new_venue_client(VenueId venue, const Credentials& credentials,
+                                              SessionSources sources = {});
 
 }  // namespace dudovevo

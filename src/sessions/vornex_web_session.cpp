@@ -9,6 +9,7 @@
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
+#include "core/venue_id.hpp"
 #include "net/proxy_registry.hpp"
 #include "net/signing_encodings.hpp"
 
@@ -129,7 +130,7 @@ void VornexWebClient::replace_session(VornexSession session) {
 }
 
 std::shared_ptr<VornexWebClient> new_vornex_web_client() {
-    auto http = build_http_client(proxy_for("vornex"));
+    auto http = build_http_client(proxy_for(stored_id(VenueId::Vornex)));
     if (!http) return nullptr;
     std::optional<std::string> cookie;
     if (auto text = env_text("VN_COOKIE")) {

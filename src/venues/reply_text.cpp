@@ -1,9 +1,9 @@
 #include "venues/reply_text.hpp"
 
 #include <array>
+#include <utility>
 
-#include "core/json.hpp"
-#include "venues/signing_input.hpp"
+#include "net/http_client.hpp"
 
 namespace dudovevo {
 
@@ -60,18 +60,25 @@ std::size_t trailing_space(std::string_view text) {
 
 }  // namespace
 
-std::string http_error_text(int status, std::string_view body, std::size_t max_chars) {
-    return "HTTP " + status_line_text(status) + ": " + first_utf8_chars(body, max_chars);
+std::string status_line_text(int status) {
+    std::string text = status_text(status);
+    if (text == std::to_string(status)) text += " <unknown status code>";
+    return text;
 }
 
-std::optional<std::int64_t> server_time_offset_from(std::string_view body, std::string_view member,
-                                                    std::int64_t t0, std::int64_t t1) {
-    const auto parsed = parse_json(body);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    const auto* time = parsed->as_object().if_contains(member);
-    // Only an integer form: 1.7e12 or a big unsigned value is refused.
-    if (time == nullptr || !time->is_int64()) return std::nullopt;
-    return time->as_int64() - (t0 + t1) / 2;
+std::string first_utf8_chars(std::string_view text, std::size_t count) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        if (chars == count) return std::string(text.substr(0, i));
+        ++chars;
+    }
+    return std::string(text);
+}
+
+std::string http_error_text(int status, std::string_view body, std::size_t max_chars) {
+    return "HTTP " + status_line_text(status) + ": " + first_utf8_chars(body, max_chars);
 }
 
 std::string trim_key_text(std::string_view text) {

@@ -6,9 +6,12 @@
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
-#include "venues/reply_text.hpp"
 #include "net/signing_encodings.hpp"
 #include "sessions/signing_fake_venue.hpp"
+#include "sessions/venue_check_crypto.hpp"
+#include "venues/binance/signing.hpp"
+#include "venues/reply_text.hpp"
+#include "venues/server_clock.hpp"
 
 namespace dudovevo {
 namespace {
@@ -24,7 +27,7 @@ TEST(BinanceSigning, MatchesTheVenuesPublishedExample) {
 }
 
 TEST(BinanceSigning, SignedUrlCarriesQueryAndSignature) {
-    auto client = new_binance_client("binance_usdm", "doc-key", kDocSecret,
+    auto client = new_binance_client(*find_venue_id("binance_usdm"), "doc-key", kDocSecret,
                                      BinanceConfig{"https://fapi.example", {}, "Binance"});
     const HttpRequest request =
         binance_signed_http_request(*client, "POST", "/fapi/v1/order", kDocParams, kDocTimestamp);
@@ -50,32 +53,33 @@ TEST(BinanceSigning, QueryText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.params);
-        EXPECT_EQ(binance_query_text(c.params, 1700000000123), c.expected);
+        EXPECT_EQ(binance::query_text(c.params, 1700000000123), c.expected);
     }
 }
 
 TEST(BinanceClientBuild, ConfigurationsAndTrimmedKeys) {
-    const auto usdm = binance_config_for("binance_usdm");
+    const auto usdm = binance_config_for(*find_venue_id("binance_usdm"));
     ASSERT_TRUE(usdm);
     EXPECT_EQ(usdm->label, "Binance");
     ASSERT_EQ(usdm->user_stream_bases.size(), 2U);
     EXPECT_TRUE(usdm->user_stream_bases[0].ends_with("/private/ws/"));
     EXPECT_TRUE(usdm->user_stream_bases[1].ends_with("/ws/"));
-    const auto aster = binance_config_for("aster_usdm");
+    const auto aster = binance_config_for(*find_venue_id("aster_usdm"));
     ASSERT_TRUE(aster);
     EXPECT_EQ(aster->label, "AsterDex");
     EXPECT_EQ(aster->user_stream_bases.size(), 1U);
-    const auto spot = binance_config_for("binance_spot");
+    const auto spot = binance_config_for(*find_venue_id("binance_spot"));
     ASSERT_TRUE(spot);
     EXPECT_EQ(spot->label, "Binance Spot");
     EXPECT_TRUE(spot->user_stream_bases.empty());
-    EXPECT_FALSE(binance_config_for("bybit_linear"));
+    EXPECT_FALSE(binance_config_for(*find_venue_id("bybit_linear")));
 
     // A no-break space and an ideographic space pasted with the key.
-    auto client = new_binance_client("binance_spot", "\u00a0 key\t", "\u3000secret \n", *spot);
+    auto client =
+        new_binance_client(*find_venue_id("binance_spot"), "\u00a0 key\t", "\u3000secret \n", *spot);
     EXPECT_EQ(client->api_key, "key");
     EXPECT_EQ(client->api_secret, "secret");
-    EXPECT_EQ(client->venue_id, "binance_spot");
+    EXPECT_EQ(client->venue, VenueId::BinanceSpot);
     EXPECT_EQ(client->time_offset_ms.load(), 0);
     EXPECT_EQ(client->base_url, endpoint(Endpoint::BinanceSpotRest));
     ASSERT_TRUE(client->http_client);
@@ -136,8 +140,9 @@ class BinanceLoopbackTest : public SigningFakeVenueTest {
   protected:
     std::shared_ptr<BinanceClient> client(std::string_view venue_id, Endpoint rest, std::string secret) {
         point_at_fake({rest});
-        auto config = binance_config_for(venue_id);
-        return new_binance_client(venue_id, "loop-key", secret, *config);
+        const auto venue = find_venue_id(venue_id);
+        auto config = binance_config_for(*venue);
+        return new_binance_client(*venue, "loop-key", secret, *config);
     }
 
     // Accepts a request only when its signature is that of its query under kSecret.
@@ -148,7 +153,8 @@ class BinanceLoopbackTest : public SigningFakeVenueTest {
             return json_reply(400, R"({"code":-1})");
         const std::string query = r.target.substr(question + 1, mark - question - 1);
         const std::string signature = r.target.substr(mark + 11);
-        if (r.header("X-MBX-APIKEY") != "loop-key" || signature != hmac_sha256_hex(kSecret, query)) {
+        if (r.header("X-MBX-APIKEY") != "loop-key" ||
+            signature != venue_check::hex(venue_check::hmac_bytes(EVP_sha256(), kSecret, query))) {
             return json_reply(401, R"({"code":-1022,"msg":"Signature for this request is not valid."})");
         }
         return json_reply(200, R"({"orderId":7})");

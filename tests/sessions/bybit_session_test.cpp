@@ -7,8 +7,11 @@
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
-#include "net/signing_encodings.hpp"
+#include "core/venue_id.hpp"
 #include "sessions/signing_fake_venue.hpp"
+#include "sessions/venue_check_crypto.hpp"
+#include "venues/bybit/reply.hpp"
+#include "venues/bybit/signing.hpp"
 
 namespace dudovevo {
 namespace {
@@ -16,9 +19,9 @@ namespace {
 namespace json = boost::json;
 
 TEST(BybitSigning, SignedTextRunsTimestampKeyWindowAndPayloadTogether) {
-    EXPECT_EQ(bybit_sign_text("1658384314791", "XXXXXXXXXX", "category=linear&symbol=BTCUSDT"),
+    EXPECT_EQ(bybit::sign_text("1658384314791", "XXXXXXXXXX", "category=linear&symbol=BTCUSDT"),
               "1658384314791XXXXXXXXXX5000category=linear&symbol=BTCUSDT");
-    EXPECT_EQ(bybit_sign_text("1658384314791", "XXXXXXXXXX", ""), "1658384314791XXXXXXXXXX5000");
+    EXPECT_EQ(bybit::sign_text("1658384314791", "XXXXXXXXXX", ""), "1658384314791XXXXXXXXXX5000");
 }
 
 TEST(BybitSigning, Requests) {
@@ -40,7 +43,7 @@ TEST(BybitSigning, Requests) {
         {"empty get", "/v5/account/info", "", false, base + "/v5/account/info?",
          "559d1c5c428cea15d935eaaa8553e13bb4bacf52b5e2c774589b866a25298e6d"},
     };
-    auto client = new_bybit_client("bybit_linear", " XXXXXXXXXX ", "secret\n");
+    auto client = new_bybit_client(*find_venue_id("bybit_linear"), " XXXXXXXXXX ", "secret\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HttpRequest r = bybit_signed_http_request(*client, c.path, c.payload, c.post, 1658384314791);
@@ -56,7 +59,7 @@ TEST(BybitSigning, Requests) {
 }
 
 TEST(BybitSigning, PostSendsTheBodyItSigned) {
-    auto client = new_bybit_client("bybit_spot", "key", "secret");
+    auto client = new_bybit_client(*find_venue_id("bybit_spot"), "key", "secret");
     const std::string body = R"({"category":"spot","symbol":"BTCUSDT", "side":"Buy"})";
     const HttpRequest r = bybit_signed_http_request(*client, "/v5/order/create", body, true, -5);
     EXPECT_EQ(r.method, "POST");
@@ -65,7 +68,9 @@ TEST(BybitSigning, PostSendsTheBodyItSigned) {
     ASSERT_EQ(r.headers.size(), 5U);
     EXPECT_EQ(r.headers[0], (std::pair<std::string, std::string>{"Content-Type", "application/json"}));
     EXPECT_EQ(r.headers[2].second, "-5");
-    EXPECT_EQ(r.headers[4].second, hmac_sha256_hex("secret", "-5key5000" + body));
+    // Checked with OpenSSL itself, not with the signer's helpers.
+    EXPECT_EQ(r.headers[4].second,
+              venue_check::hex(venue_check::hmac_bytes(EVP_sha256(), "secret", "-5key5000" + body)));
 }
 
 TEST(BybitReply, Rules) {
@@ -88,7 +93,7 @@ TEST(BybitReply, Rules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        expect_reply(bybit_reply_result(c.status, c.body), c.ok, c.expected);
+        expect_reply(bybit::reply_result(c.status, c.body), c.ok, c.expected);
     }
 }
 
@@ -96,7 +101,7 @@ class BybitLoopbackTest : public SigningFakeVenueTest {
   protected:
     std::shared_ptr<BybitClient> client(std::string secret) {
         point_at_fake({Endpoint::BybitRest});
-        return new_bybit_client("bybit_linear", "loop-key", secret);
+        return new_bybit_client(*find_venue_id("bybit_linear"), "loop-key", secret);
     }
 
     // Recomputes the signature from what arrived: the query for a GET, the body for a POST.
@@ -108,7 +113,8 @@ class BybitLoopbackTest : public SigningFakeVenueTest {
         const std::string signed_text = r.header("X-BAPI-TIMESTAMP").value_or("") +
                                         r.header("X-BAPI-API-KEY").value_or("") +
                                         r.header("X-BAPI-RECV-WINDOW").value_or("") + payload;
-        if (r.header("X-BAPI-SIGN") != hmac_sha256_hex(kSecret, signed_text)) {
+        if (r.header("X-BAPI-SIGN") !=
+            venue_check::hex(venue_check::hmac_bytes(EVP_sha256(), kSecret, signed_text))) {
             return json_reply(401, R"({"retCode":10004,"retMsg":"error sign!"})");
         }
         return json_reply(200, R"({"retCode":0,"retMsg":"OK","result":{"path":")" + r.target + R"("}})");

@@ -16,10 +16,14 @@
 #include "core/json.hpp"
 #include "net/signing_encodings.hpp"
 #include "sessions/signing_fake_venue.hpp"
-#include "venues/signing_inputs.hpp"
-#include "sessions/signing_seams.hpp"
+#include "sessions/venue_check_crypto.hpp"
 #include "sessions/venue_client.hpp"
+#include "venues/dispatch/login.hpp"
+#include "venues/dispatch/sign_request.hpp"
+#include "venues/grvt/login.hpp"
+#include "venues/orangex/login.hpp"
 #include "venues/signing_input.hpp"
+#include "venues/signing_inputs.hpp"
 
 namespace dudovevo {
 namespace {
@@ -89,8 +93,8 @@ TEST_F(TokenSigningTest, JwtKnownAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto client = offline_client(c.venue_id, "upbit_krw", kKey, kSecret);
-        expect_request(signing::upbit(*client, c.input), c.input.method, c.url,
+        auto client = offline_client(c.venue_id, kKey, kSecret);
+        expect_request(sign_request(*client, c.input), c.input.method, c.url,
                        {{"Authorization", "Bearer " + c.token}}, "", true);
         EXPECT_EQ(c.token.find_first_of("=+/"), std::string::npos);
     }
@@ -99,7 +103,6 @@ TEST_F(TokenSigningTest, JwtKnownAnswers) {
 TEST_F(TokenSigningTest, SessionSchemesKnownAnswers) {
     struct Case {
         const char* name;
-        Result<SignedRequest> (*sign)(VenueClient&, const SignInput&);
         const char* signing_key;
         SignInput input;
         std::string url;
@@ -108,14 +111,12 @@ TEST_F(TokenSigningTest, SessionSchemesKnownAnswers) {
     };
     const Case cases[] = {
         {"grvt, empty body posts {}",
-         signing::grvt,
          "grvt_perp",
          input_of("GET", "/full/v1/open_orders", "ignored=1", "", "gravity=abc123"),
          "https://trades.grvt.io/full/v1/open_orders",
          {{"Cookie", "gravity=abc123"}, {"X-Grvt-Account-Id", "ACC-9"}, {"Content-Type", "application/json"}},
          "{}"},
         {"grvt, body sent unchanged",
-         signing::grvt,
          "grvt_perp",
          input_of("POST", "/full/v1/cancel_order", "", R"({"sub_account_id":"7", "order_id":"0x1"})",
                   "gravity=abc123"),
@@ -123,7 +124,6 @@ TEST_F(TokenSigningTest, SessionSchemesKnownAnswers) {
          {{"Cookie", "gravity=abc123"}, {"X-Grvt-Account-Id", "ACC-9"}, {"Content-Type", "application/json"}},
          R"({"sub_account_id":"7", "order_id":"0x1"})"},
         {"orangex, JSON-RPC object with the counter's id",
-         signing::orangex,
          "orangex_usdt",
          input_of("GET", "/private/buy", "ignored=1",
                   R"({"instrument_name":"BTC-USDT-PERPETUAL","amount":"1","type":"limit","price":"40000"})",
@@ -133,7 +133,6 @@ TEST_F(TokenSigningTest, SessionSchemesKnownAnswers) {
          R"({"id":7,"jsonrpc":"2.0","method":"/private/buy","params":{"amount":"1",)"
          R"("instrument_name":"BTC-USDT-PERPETUAL","price":"40000","type":"limit"}})"},
         {"orangex, empty body gives empty params",
-         signing::orangex,
          "orangex_usdt",
          input_of("POST", "/private/get_positions", "", "", "tok-1"),
          "https://api.orangex.com/api/v1/private/get_positions",
@@ -142,10 +141,10 @@ TEST_F(TokenSigningTest, SessionSchemesKnownAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto client = offline_client(c.signing_key, c.signing_key, kKey, kSecret);
+        auto client = offline_client(c.signing_key, kKey, kSecret);
         client->request_counter = 6;
-        client->login_account_id = "ACC-9";
-        expect_request(c.sign(*client, c.input), "POST", c.url, c.headers, c.body, false);
+        client->set_login_account_id("ACC-9");
+        expect_request(sign_request(*client, c.input), "POST", c.url, c.headers, c.body, false);
     }
 }
 
@@ -153,13 +152,13 @@ TEST_F(TokenSigningTest, BodiesThatAreNotJsonAreRefusedBeforeSending) {
     const char* body = R"({"market":"KRW-BTC",)";
     auto parsed = parse_json(body);
     ASSERT_FALSE(parsed);
-    auto upbit_client = offline_client("upbit_krw", "upbit_krw", kKey, kSecret);
-    auto upbit = signing::upbit(*upbit_client, input_of("POST", "/v1/orders", "", body));
+    auto upbit_client = offline_client("upbit_krw", kKey, kSecret);
+    auto upbit = sign_request(*upbit_client, input_of("POST", "/v1/orders", "", body));
     ASSERT_FALSE(upbit);
     EXPECT_EQ(upbit.error().text, parsed.error().text);
 
-    auto orangex_client = offline_client("orangex_usdt", "orangex_usdt", kKey, kSecret);
-    auto orangex = signing::orangex(*orangex_client, input_of("POST", "/private/buy", "", body, "tok"));
+    auto orangex_client = offline_client("orangex_usdt", kKey, kSecret);
+    auto orangex = sign_request(*orangex_client, input_of("POST", "/private/buy", "", body, "tok"));
     ASSERT_FALSE(orangex);
     EXPECT_EQ(orangex.error().text, parsed.error().text);
 }
@@ -186,22 +185,22 @@ TEST_F(TokenSigningTest, RefusedSessionsAreRecognisedPerVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.signing_key) + " " + std::to_string(c.status) + " " + c.body);
-        auto client = offline_client(c.signing_key, c.signing_key, kKey, kSecret);
+        const auto rule = login_rule(*find_venue_id(c.signing_key));
         HttpResponse reply;
         reply.status = c.status;
         reply.body = c.body;
-        EXPECT_EQ(signing::session_refused(*client, reply), c.refused);
+        EXPECT_EQ(rule && rule->refused(reply), c.refused);
     }
 }
 
 TEST_F(TokenSigningTest, DropSessionKeepsASessionMadeMeanwhile) {
-    auto client = offline_client("grvt_perp", "grvt_perp", kKey, kSecret);
-    client->session_cache = VenueSession{"gravity=new", 5};
-    signing::drop_session(*client, "gravity=old");
-    EXPECT_EQ(client->session_cache.token, "gravity=new");
-    signing::drop_session(*client, "gravity=new");
-    EXPECT_EQ(client->session_cache.token, "");
-    EXPECT_EQ(client->session_cache.expires_ms, 0);
+    auto client = offline_client("grvt_perp", kKey, kSecret);
+    client->store_login(LoginSession{"gravity=new", 5});
+    client->drop_login("gravity=old");
+    EXPECT_EQ(client->login().token, "gravity=new");
+    client->drop_login("gravity=new");
+    EXPECT_EQ(client->login().token, "");
+    EXPECT_EQ(client->login().expires_ms, 0);
 }
 
 // ---- Against loopback venues, with the session clock in the test's hands.
@@ -221,13 +220,8 @@ struct VenueState {
 class SessionFakeVenueTest : public SigningFakeVenueTest {
   protected:
     void SetUp() override {
-        saved_clock_ = signing::detail::session_clock;
-        signing::detail::session_clock = &test_clock;
+        sources_.clock = &test_clock;
         g_now = 1'700'000'000'000;
-    }
-    void TearDown() override {
-        signing::detail::session_clock = saved_clock_;
-        SigningFakeVenueTest::TearDown();
     }
 
     int logins() {
@@ -307,31 +301,28 @@ class SessionFakeVenueTest : public SigningFakeVenueTest {
     }
 
     std::shared_ptr<VenueState> state_ = std::make_shared<VenueState>();
-
-  private:
-    signing::detail::WallClockMs saved_clock_ = nullptr;
 };
 
 TEST_F(SessionFakeVenueTest, GrvtLogsInOnceAndLogsInAgainWhenTheCookieExpires) {
     serve_grvt();
-    auto client = client_of("grvt_perp", "grvt_perp", kKey, kSecret);
-    auto first = await(signing::grvt_session(*client));
+    auto client = client_of("grvt_perp", kKey, kSecret);
+    auto first = await(grvt::login(*client));
     ASSERT_TRUE(first) << first.error().text;
     EXPECT_EQ(*first, "gravity=cookie-1");
-    EXPECT_EQ(client->login_account_id, "ACC-1");
-    EXPECT_EQ(client->session_cache.expires_ms, g_now + 1'800'000);
+    EXPECT_EQ(client->login_account_id(), "ACC-1");
+    EXPECT_EQ(client->login().expires_ms, g_now + 1'800'000);
 
     g_now += 1'799'999;
-    auto cached = await(signing::grvt_session(*client));
+    auto cached = await(grvt::login(*client));
     ASSERT_TRUE(cached);
     EXPECT_EQ(*cached, "gravity=cookie-1");
     EXPECT_EQ(logins(), 1);
 
     g_now += 1;
-    auto renewed = await(signing::grvt_session(*client));
+    auto renewed = await(grvt::login(*client));
     ASSERT_TRUE(renewed);
     EXPECT_EQ(*renewed, "gravity=cookie-2");
-    EXPECT_EQ(client->login_account_id, "ACC-2");
+    EXPECT_EQ(client->login_account_id(), "ACC-2");
     EXPECT_EQ(logins(), 2);
 
     const auto requests = server_.requests();
@@ -372,38 +363,38 @@ TEST_F(SessionFakeVenueTest, GrvtPicksTheGravityCookieAmongTheLoginHeaders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serve_grvt(c.headers);
-        auto client = client_of("grvt_perp", "grvt_perp", kKey, kSecret);
-        auto cookie = await(signing::grvt_session(*client));
+        auto client = client_of("grvt_perp", kKey, kSecret);
+        auto cookie = await(grvt::login(*client));
         ASSERT_TRUE(cookie) << cookie.error().text;
         EXPECT_EQ(*cookie, c.cookie);
-        EXPECT_EQ(client->login_account_id, c.account_id);
+        EXPECT_EQ(client->login_account_id(), c.account_id);
     }
 }
 
 TEST_F(SessionFakeVenueTest, GrvtLoginWithoutTheCookieFailsAndCachesNothing) {
     const std::string long_body(200, 'x');
     point_at_fake({Endpoint::GrvtAuth});
-    auto client = client_of("grvt_perp", "grvt_perp", kKey, kSecret);
+    auto client = client_of("grvt_perp", kKey, kSecret);
     // The venue answers 200 with a body but no gravity cookie.
     server_.push_response({.headers = {{"Set-Cookie", "_ga=1"}}, .body = long_body});
-    auto failed = await(signing::grvt_session(*client));
+    auto failed = await(grvt::login(*client));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text, "вход по API key не удался: " + std::string(120, 'x') + " (HTTP 200 OK)");
-    EXPECT_EQ(client->session_cache.token, "");
+    EXPECT_EQ(client->login().token, "");
 
     // A Cyrillic body is cut by characters, not bytes.
     std::string cyrillic;
     for (int i = 0; i < 130; ++i) cyrillic += "ж";
     server_.push_response({.status = 403, .body = cyrillic});
-    auto forbidden = await(signing::grvt_session(*client));
+    auto forbidden = await(grvt::login(*client));
     ASSERT_FALSE(forbidden);
     std::string first_120;
     for (int i = 0; i < 120; ++i) first_120 += "ж";
     EXPECT_EQ(forbidden.error().text, "вход по API key не удался: " + first_120 + " (HTTP 403 Forbidden)");
-    EXPECT_EQ(client->session_cache.token, "");
+    EXPECT_EQ(client->login().token, "");
 
     server_.push_response({.status = 599, .body = "{}"});
-    auto odd_status = await(signing::grvt_session(*client));
+    auto odd_status = await(grvt::login(*client));
     ASSERT_FALSE(odd_status);
     EXPECT_EQ(odd_status.error().text, "вход по API key не удался: {} (HTTP 599 <unknown status code>)");
 }
@@ -417,22 +408,22 @@ TEST_F(SessionFakeVenueTest, LoginsThatCannotBeSentGiveTheHttpClientsText) {
     ASSERT_TRUE(
         set_endpoint_overrides({{std::string(endpoint_row(Endpoint::GrvtAuth).base), closed_base},
                                 {std::string(endpoint_row(Endpoint::OrangexRest).base), closed_base}}));
-    auto grvt = client_of("grvt_perp", "grvt_perp", kKey, kSecret);
-    auto orangex = client_of("orangex_usdt", "orangex_usdt", kKey, kSecret);
+    auto grvt = client_of("grvt_perp", kKey, kSecret);
+    auto orangex = client_of("orangex_usdt", kKey, kSecret);
     HttpRequest direct;
     direct.method = "POST";
     direct.url = closed_base + "/auth/api_key/login";
-    auto expected = await(grvt->http_client->send(direct));
+    auto expected = await(grvt->http_client()->send(direct));
     ASSERT_FALSE(expected);
 
-    auto grvt_login = await(signing::grvt_session(*grvt));
+    auto grvt_login = await(grvt::login(*grvt));
     ASSERT_FALSE(grvt_login);
     EXPECT_EQ(grvt_login.error().text, expected.error().text);
-    auto orangex_login = await(signing::orangex_session(*orangex));
+    auto orangex_login = await(orangex::login(*orangex));
     ASSERT_FALSE(orangex_login);
     EXPECT_EQ(orangex_login.error().text, expected.error().text);
-    EXPECT_EQ(grvt->session_cache.token, "");
-    EXPECT_EQ(orangex->session_cache.token, "");
+    EXPECT_EQ(grvt->login().token, "");
+    EXPECT_EQ(orangex->login().token, "");
 }
 
 TEST_F(SessionFakeVenueTest, OrangexTokenLifetimeAndRenewal) {
@@ -447,19 +438,19 @@ TEST_F(SessionFakeVenueTest, OrangexTokenLifetimeAndRenewal) {
     for (const Case& c : cases) {
         SCOPED_TRACE("expires_in " + c.expires_in);
         serve_orangex(c.expires_in);
-        auto client = client_of("orangex_usdt", "orangex_usdt", kKey, kSecret);
-        auto token = await(signing::orangex_session(*client));
+        auto client = client_of("orangex_usdt", kKey, kSecret);
+        auto token = await(orangex::login(*client));
         ASSERT_TRUE(token) << token.error().text;
-        EXPECT_EQ(client->session_cache.expires_ms, g_now + c.expiry_after_ms);
+        EXPECT_EQ(client->login().expires_ms, g_now + c.expiry_after_ms);
 
         const int before = logins();
         g_now += c.expiry_after_ms - 1;
-        auto cached = await(signing::orangex_session(*client));
+        auto cached = await(orangex::login(*client));
         ASSERT_TRUE(cached);
         EXPECT_EQ(*cached, *token);
         EXPECT_EQ(logins(), before);
         g_now += 1;
-        auto renewed = await(signing::orangex_session(*client));
+        auto renewed = await(orangex::login(*client));
         ASSERT_TRUE(renewed);
         EXPECT_NE(*renewed, *token);
         EXPECT_EQ(logins(), before + 1);
@@ -472,26 +463,26 @@ TEST_F(SessionFakeVenueTest, OrangexTokenLifetimeAndRenewal) {
 
 TEST_F(SessionFakeVenueTest, OrangexLoginFailuresCacheNothing) {
     serve_orangex();
-    auto wrong = client_of("orangex_usdt", "orangex_usdt", kKey, "wrong-secret");
-    auto refused = await(signing::orangex_session(*wrong));
+    auto wrong = client_of("orangex_usdt", kKey, "wrong-secret");
+    auto refused = await(orangex::login(*wrong));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "13004: invalid_credentials (HTTP 200 OK)");
-    EXPECT_EQ(wrong->session_cache.token, "");
+    EXPECT_EQ(wrong->login().token, "");
 
-    auto client = client_of("orangex_usdt", "orangex_usdt", kKey, kSecret);
+    auto client = client_of("orangex_usdt", kKey, kSecret);
     server_.push_response({.body = R"({"id":1,"jsonrpc":"2.0","result":{"expires_in":3600}})"});
-    auto no_token = await(signing::orangex_session(*client));
+    auto no_token = await(orangex::login(*client));
     ASSERT_FALSE(no_token);
     EXPECT_EQ(no_token.error().text, "OrangeX: биржа не выдала токен");
-    EXPECT_EQ(client->session_cache.token, "");
+    EXPECT_EQ(client->login().token, "");
 }
 
 TEST_F(SessionFakeVenueTest, OrangexLoginReplyIsNeverEchoed) {
     serve_orangex();
-    auto client = client_of("orangex_usdt", "orangex_usdt", kKey, kSecret);
+    auto client = client_of("orangex_usdt", kKey, kSecret);
     ::setenv("DEZODA_DEBUG", "", 1);
     testing::internal::CaptureStderr();
-    auto token = await(signing::orangex_session(*client));
+    auto token = await(orangex::login(*client));
     const std::string echoed = testing::internal::GetCapturedStderr();
     ::unsetenv("DEZODA_DEBUG");
     ASSERT_TRUE(token) << token.error().text;
@@ -536,7 +527,7 @@ TEST_F(SessionFrameTest, RequestsLogInOnceAndReuseTheSession) {
     for (const SessionVenue& v : venues()) {
         SCOPED_TRACE(v.venue_id);
         serve_venue(v);
-        auto client = client_of(v.venue_id, v.venue_id, kKey, kSecret);
+        auto client = client_of(v.venue_id, kKey, kSecret);
         for (int i = 0; i < 3; ++i) {
             auto reply = signed_request(*client, "POST", v.path, "", v.body);
             ASSERT_TRUE(reply) << reply.error().text;
@@ -550,7 +541,7 @@ TEST_F(SessionFrameTest, ASessionTheVenueRefusesIsMadeAgainOnce) {
     for (const SessionVenue& v : venues()) {
         SCOPED_TRACE(v.venue_id);
         serve_venue(v);
-        auto client = client_of(v.venue_id, v.venue_id, kKey, kSecret);
+        auto client = client_of(v.venue_id, kKey, kSecret);
         ASSERT_TRUE(signed_request(*client, "POST", v.path, "", v.body));
 
         // The venue ends the session before its expiry: one new login, the request sent again.
@@ -569,6 +560,18 @@ TEST_F(SessionFrameTest, ASessionTheVenueRefusesIsMadeAgainOnce) {
     }
 }
 
+// JWT pieces are base64 with the URL-safe alphabet and no padding.
+std::string url_safe(std::string text) {
+    for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!text.empty() && text.back() == '=') text.pop_back();
+    return text;
+}
+std::string from_url_safe(std::string text) {
+    for (char& c : text) c = c == '-' ? '+' : c == '_' ? '/' : c;
+    while (text.size() % 4 != 0) text.push_back('=');
+    return venue_check::base64_decoded(text);
+}
+
 // UpBit/Bithumb: the venue checks the JWT's signature and that its query hash covers what was sent.
 FakeResponse upbit_venue(const RecordedRequest& r) {
     const FakeResponse refused{
@@ -578,9 +581,10 @@ FakeResponse upbit_venue(const RecordedRequest& r) {
     const std::string token = auth.substr(7);
     const std::size_t dot = token.rfind('.');
     const std::string signing_input = token.substr(0, dot);
-    if (base64_url_safe(hmac_sha256(kSecret, signing_input)) != token.substr(dot + 1)) return refused;
-    const Bytes payload_bytes = decode_base64_lenient(signing_input.substr(signing_input.find('.') + 1));
-    auto payload = parse_json(std::string(payload_bytes.begin(), payload_bytes.end()));
+    if (url_safe(venue_check::base64(venue_check::hmac_bytes(EVP_sha256(), kSecret, signing_input))) !=
+        token.substr(dot + 1))
+        return refused;
+    auto payload = parse_json(from_url_safe(signing_input.substr(signing_input.find('.') + 1)));
     if (!payload || json_text(json_member(*payload, "access_key")) != kKey) return refused;
     std::string query;
     if (!r.body.empty()) {
@@ -592,7 +596,8 @@ FakeResponse upbit_venue(const RecordedRequest& r) {
     }
     const bool hashed = json_member(*payload, "query_hash") != nullptr;
     if (hashed != !query.empty()) return refused;
-    if (hashed && json_text(json_member(*payload, "query_hash")) != to_hex_lower(sha512(query)))
+    if (hashed && json_text(json_member(*payload, "query_hash")) !=
+                      venue_check::hex(venue_check::digest_bytes(EVP_sha512(), query)))
         return refused;
     if (json_text(json_member(*payload, "nonce")).size() != 36) return refused;
     return {.body = R"({"uuid":"9ca023a5"})"};
@@ -622,7 +627,7 @@ TEST_F(SessionFakeVenueTest, UpbitAndBithumbThroughTheFrame) {
     server_.set_handler(upbit_venue);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.venue_id) + " " + c.method + " " + c.path);
-        auto client = client_of(c.venue_id, "upbit_krw", kKey, c.secret);
+        auto client = client_of(c.venue_id, kKey, c.secret);
         expect_reply(signed_request(*client, c.method, c.path, c.query, c.body), c.accepted, c.expected);
     }
     const auto requests = server_.requests();

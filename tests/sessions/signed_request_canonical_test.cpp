@@ -188,7 +188,7 @@ TEST_F(SigningFakeVenueTest, CanonicalVenuesAcceptTheSignatureAndRefuseAWrongKey
 TEST_F(SigningFakeVenueTest, MexcSendsTheSortedEscapedQuery) {
     server_.push_response(json_reply(200, R"({"success":true,"code":0,"data":null})"));
     point_at_fake({Endpoint::MexcRest});
-    auto client = new_venue_client("mexc_usdt", {"k", "s", ""});
+    auto client = new_venue_client(*find_venue_id("mexc_usdt"), {"k", "s", ""});
     ASSERT_TRUE(client);
     ASSERT_TRUE(signed_request(*client, "GET", "/api/v1/private/order/list/open_orders",
                                "symbol=BTC_USDT&a=x+y", ""));

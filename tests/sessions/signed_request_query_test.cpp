@@ -126,7 +126,7 @@ TEST_F(SigningFakeVenueTest, QuerySignedVenuesAcceptTheSignatureAndRefuseAWrongK
 TEST_F(SigningFakeVenueTest, BinanceCoinmCarriesAUserTextEscapedAndIntact) {
     server_.push_response(json_reply(200, R"({"orderId":1})"));
     point_at_fake({Endpoint::BinanceCoinmRest});
-    auto client = new_venue_client("binance_coinm", {"k", "s", ""});
+    auto client = new_venue_client(*find_venue_id("binance_coinm"), {"k", "s", ""});
     ASSERT_TRUE(client);
     ASSERT_TRUE(
         signed_request(*client, "POST", "/dapi/v1/order", "symbol=BTCUSD_PERP&newClientOrderId=a b+c#1", ""));

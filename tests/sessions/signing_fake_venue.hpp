@@ -17,10 +17,11 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "core/venue_id.hpp"
 #include "net/http_client.hpp"
 #include "sessions/venue_client.hpp"
-#include "venues/signing_input.hpp"
 #include "support/fake_http_server.hpp"
+#include "venues/signing_input.hpp"
 
 namespace dudovevo {
 
@@ -56,15 +57,13 @@ class SigningFakeVenueTest : public ::testing::Test {
         ASSERT_TRUE(set_endpoint_overrides(overrides));
     }
 
-    std::unique_ptr<VenueClient> client_of(std::string venue_id, std::string signing_key, std::string key,
-                                           std::string secret) {
-        auto c = std::make_unique<VenueClient>();
-        c->venue_id = std::move(venue_id);
-        c->signing_key = std::move(signing_key);
-        c->api_key = std::move(key);
-        c->api_secret = std::move(secret);
-        c->http_client = build_http_client(std::nullopt);
-        return c;
+    // A client of the venue, on a direct HTTP client, with the fixture's clock and id sources.
+    std::unique_ptr<VenueClient> client_of(std::string_view venue_id, std::string key, std::string secret) {
+        const auto venue = find_venue_id(venue_id);
+        EXPECT_TRUE(venue) << venue_id;
+        return std::make_unique<VenueClient>(venue.value_or(VenueId::Vornex),
+                                             Credentials{std::move(key), std::move(secret), ""},
+                                             build_http_client(std::nullopt), sources_);
     }
 
     Result<boost::json::value> signed_request(VenueClient& client, std::string method, std::string path,
@@ -89,13 +88,13 @@ class SigningFakeVenueTest : public ::testing::Test {
         point_at_fake({c.base});
         const std::size_t before = server_.requests().size();
 
-        auto good = new_venue_client(c.venue_id, right);
+        auto good = new_venue_client(*find_venue_id(c.venue_id), right);
         ASSERT_TRUE(good);
         const auto accepted = signed_request(*good, c.method, c.path, c.query, c.body);
         ASSERT_TRUE(accepted) << accepted.error().text;
         EXPECT_EQ(boost::json::serialize(*accepted), c.value);
 
-        auto bad = new_venue_client(c.venue_id, wrong);
+        auto bad = new_venue_client(*find_venue_id(c.venue_id), wrong);
         ASSERT_TRUE(bad);
         const auto refused = signed_request(*bad, c.method, c.path, c.query, c.body);
         ASSERT_FALSE(refused);
@@ -118,13 +117,14 @@ class SigningFakeVenueTest : public ::testing::Test {
 
     FakeHttpServer server_;
     Runtime runtime_{2};
+    SessionSources sources_;  // what client_of gives its clients
 
   private:
     static boost::asio::awaitable<void> run_signed(VenueClient& client, std::string method, std::string path,
                                                    std::string query, std::string body,
                                                    std::optional<Result<boost::json::value>>* out) {
-        out->emplace(co_await venue_signed_request(client, std::move(method), std::move(path),
-                                                   std::move(query), std::move(body)));
+        out->emplace(co_await client.signed_request(std::move(method), std::move(path), std::move(query),
+                                                    std::move(body)));
     }
     template <class T>
     static boost::asio::awaitable<void> run_op(boost::asio::awaitable<Result<T>> op,

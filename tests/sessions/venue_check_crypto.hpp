@@ -44,6 +44,19 @@ inline std::string base64(std::string_view bytes) {
     return out;
 }
 
+// Standard base64 with its padding, as the venues issue secrets.
+inline std::string base64_decoded(std::string_view text) {
+    std::string out(3 * (text.size() / 4) + 3, '\0');
+    const int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0) return {};
+    std::size_t size = static_cast<std::size_t>(n);
+    for (std::size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
+    out.resize(size);
+    return out;
+}
+
 inline std::string hex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;

@@ -14,8 +14,10 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "core/venue_id.hpp"
 #include "sessions/venue_clock.hpp"
 #include "support/fake_http_server.hpp"
+#include "venues/venue_traits.hpp"
 
 namespace dudovevo {
 namespace {
@@ -65,14 +67,16 @@ TEST(NewVenueClient, SigningKeyOfEveryVenueId) {
     const Credentials credentials{"key-1", "secret-1", "pass-1"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.venue_id);
-        auto client = new_venue_client(c.venue_id, credentials);
+        const auto venue = find_venue_id(c.venue_id);
+        ASSERT_TRUE(venue);
+        auto client = new_venue_client(*venue, credentials);
         ASSERT_NE(client, nullptr);
-        EXPECT_EQ(client->venue_id, c.venue_id);
-        EXPECT_EQ(client->signing_key, c.signing_key);
-        EXPECT_EQ(client->api_key, "key-1");
-        EXPECT_EQ(client->api_secret, "secret-1");
-        EXPECT_EQ(client->passphrase, "pass-1");
-        EXPECT_NE(client->http_client, nullptr);
+        EXPECT_EQ(stored_id(client->venue()), c.venue_id);
+        EXPECT_EQ(stored_id(traits(client->venue()).signing_venue), c.signing_key);
+        EXPECT_EQ(client->keys().api_key, "key-1");
+        EXPECT_EQ(client->keys().api_secret, "secret-1");
+        EXPECT_EQ(client->keys().passphrase, "pass-1");
+        EXPECT_NE(client->http_client(), nullptr);
         EXPECT_EQ(client->server_time_offset_ms.load(), 0);
         EXPECT_EQ(client->last_nonce.load(), 0);
         EXPECT_EQ(client->request_counter.load(), 0u);
@@ -81,10 +85,12 @@ TEST(NewVenueClient, SigningKeyOfEveryVenueId) {
 
 TEST(NewVenueClient, NoClientForOtherVenues) {
     for (const char* id : {"binance_usdm", "binance_spot", "bybit_linear", "bybit_spot", "vornex",
-                           "aster_usdm", "", "OKX_SWAP", "okx_swap ", "okx"}) {
+                           "aster_usdm", "ourbit_usdt", "lighter_perp", "apex_usdt"}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(new_venue_client(id, Credentials{}), nullptr);
+        EXPECT_EQ(new_venue_client(*find_venue_id(id), Credentials{}), nullptr);
     }
+    // A text that is no venue's id never reaches the client.
+    for (const char* id : {"", "OKX_SWAP", "okx_swap ", "okx"}) EXPECT_FALSE(find_venue_id(id)) << id;
 }
 
 bool is_lower_hex(const std::string& s) {
@@ -93,9 +99,9 @@ bool is_lower_hex(const std::string& s) {
 }
 
 TEST(NextClientOrderId, ClockThenMixedCounter) {
-    VenueClient client;
+    VenueClient client(VenueId::OkxSwap, Credentials{}, nullptr);
     const std::int64_t before = now_ms();
-    const std::string first = next_client_order_id(client);
+    const std::string first = client.next_client_order_id();
     const std::int64_t after = now_ms();
     ASSERT_EQ(first.size(), 32u);
     EXPECT_TRUE(is_lower_hex(first)) << first;
@@ -105,21 +111,21 @@ TEST(NextClientOrderId, ClockThenMixedCounter) {
     EXPECT_EQ(client.request_counter.load(), 1u);
 
     // The counter part of consecutive ids differs exactly in the counter's own bits.
-    const std::string second = next_client_order_id(client);
+    const std::string second = client.next_client_order_id();
     const auto mixed_0 = std::stoull(first.substr(16), nullptr, 16);
     const auto mixed_1 = std::stoull(second.substr(16), nullptr, 16);
     EXPECT_EQ(mixed_0 ^ mixed_1, 1u);
 }
 
 TEST(NextClientOrderId, UniqueAcrossThreads) {
-    VenueClient client;
+    VenueClient client(VenueId::OkxSwap, Credentials{}, nullptr);
     constexpr int kThreads = 4;
     constexpr int kPerThread = 5000;
     std::vector<std::vector<std::string>> ids(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; ++i) ids[t].push_back(next_client_order_id(client));
+            for (int i = 0; i < kPerThread; ++i) ids[t].push_back(client.next_client_order_id());
         });
     }
     for (auto& th : threads) th.join();
@@ -129,7 +135,7 @@ TEST(NextClientOrderId, UniqueAcrossThreads) {
 }
 
 TEST(NextNonce, NoRepeatAndNeverBackwardsAcrossThreads) {
-    VenueClient client;
+    VenueClient client(VenueId::OkxSwap, Credentials{}, nullptr);
     constexpr int kThreads = 8;
     constexpr int kPerThread = 100'000;
     std::vector<std::vector<std::int64_t>> nonces(kThreads);
@@ -138,7 +144,7 @@ TEST(NextNonce, NoRepeatAndNeverBackwardsAcrossThreads) {
         threads.emplace_back([&, t] {
             auto& mine = nonces[t];
             mine.reserve(kPerThread);
-            for (int i = 0; i < kPerThread; ++i) mine.push_back(next_nonce(client));
+            for (int i = 0; i < kPerThread; ++i) mine.push_back(client.next_nonce());
         });
     }
     for (auto& th : threads) th.join();
@@ -154,38 +160,38 @@ TEST(NextNonce, NoRepeatAndNeverBackwardsAcrossThreads) {
 }
 
 TEST(NextNonce, FollowsTheClockAndNeverGoesBack) {
-    VenueClient client;
+    VenueClient client(VenueId::OkxSwap, Credentials{}, nullptr);
     const std::int64_t before = now_ms();
-    const std::int64_t first = next_nonce(client);
+    const std::int64_t first = client.next_nonce();
     EXPECT_GE(first, before);
     EXPECT_LE(first, now_ms());
 
     // Ahead of the clock: one more than the last.
     client.last_nonce.store(now_ms() + 60'000);
     const std::int64_t ahead = client.last_nonce.load();
-    EXPECT_EQ(next_nonce(client), ahead + 1);
-    EXPECT_EQ(next_nonce(client), ahead + 2);
+    EXPECT_EQ(client.next_nonce(), ahead + 1);
+    EXPECT_EQ(client.next_nonce(), ahead + 2);
 
     // An offset lowered after a synchronisation does not pull the nonce back.
-    VenueClient synced;
+    VenueClient synced(VenueId::OkxSwap, Credentials{}, nullptr);
     synced.server_time_offset_ms.store(5'000);
-    const std::int64_t high = next_nonce(synced);
+    const std::int64_t high = synced.next_nonce();
     EXPECT_GE(high, before + 5'000);
     synced.server_time_offset_ms.store(3'000);
-    EXPECT_EQ(next_nonce(synced), high + 1);
+    EXPECT_EQ(synced.next_nonce(), high + 1);
 
     // Once the clock has passed the last nonce, the clock value comes back.
-    VenueClient stale;
+    VenueClient stale(VenueId::OkxSwap, Credentials{}, nullptr);
     stale.last_nonce.store(1);
-    const std::int64_t clock_again = next_nonce(stale);
+    const std::int64_t clock_again = stale.next_nonce();
     EXPECT_GE(clock_again, before);
 }
 
 TEST(ServerNow, AddsTheOffset) {
-    VenueClient client;
+    VenueClient client(VenueId::OkxSwap, Credentials{}, nullptr);
     client.server_time_offset_ms.store(-90'000);
     const std::int64_t before = now_ms();
-    const std::int64_t t = server_now_ms(client);
+    const std::int64_t t = client.server_now_ms();
     EXPECT_GE(t, before - 90'000);
     EXPECT_LE(t, now_ms() - 90'000);
 }
@@ -206,7 +212,7 @@ class VenueClockTest : public ::testing::Test {
     void TearDown() override { clear_endpoint_overrides(); }
 
     std::shared_ptr<VenueClient> client_of(const char* venue_id) {
-        auto client = new_venue_client(venue_id, Credentials{"k", "s", "p"});
+        auto client = new_venue_client(*find_venue_id(venue_id), Credentials{"k", "s", "p"});
         EXPECT_NE(client, nullptr);
         return client;
     }

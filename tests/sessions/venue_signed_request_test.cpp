@@ -9,9 +9,9 @@
 
 #include "core/clock.hpp"
 #include "core/json.hpp"
-#include "support/scoped_debug_env.hpp"
 #include "net/signing_encodings.hpp"
 #include "sessions/signing_fake_venue.hpp"
+#include "support/scoped_debug_env.hpp"
 #include "venues/signing_input.hpp"
 
 namespace dudovevo {
@@ -55,7 +55,7 @@ TEST_F(VenueSignedRequestTest, QueryAndBodyFollowTheFrameRules) {
         {"lower-case method", "post", "", "{}", "/api/v5/trade/order"},
     };
     server_.set_handler([](const RecordedRequest&) { return json_reply(200, kOkxOk); });
-    auto client = client_of("okx_swap", "okx_swap", "key", "secret");
+    auto client = client_of("okx_swap", "key", "secret");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t seen = server_.requests().size();
@@ -85,7 +85,7 @@ TEST_F(VenueSignedRequestTest, QueryAndBodyFollowTheFrameRules) {
 
 TEST_F(VenueSignedRequestTest, OneTimeStampFromTheServerClock) {
     server_.set_handler([](const RecordedRequest&) { return json_reply(200, kOkxOk); });
-    auto client = client_of("okx_swap", "okx_swap", "key", "secret");
+    auto client = client_of("okx_swap", "key", "secret");
     client->server_time_offset_ms.store(-3'600'000);
     const std::int64_t before = now_ms() - 3'600'000;
     ASSERT_TRUE(signed_request(*client, "GET", "/api/v5/account/balance", "", ""));
@@ -98,7 +98,7 @@ TEST_F(VenueSignedRequestTest, OneTimeStampFromTheServerClock) {
 
 TEST_F(VenueSignedRequestTest, VenueRefusalIsJudgedByTheReplyRule) {
     server_.push_response(json_reply(401, R"({"code":"50113","msg":"Invalid Sign","data":[]})"));
-    auto client = client_of("okx_spot", "okx_swap", "key", "secret");
+    auto client = client_of("okx_spot", "key", "secret");
     const auto result = signed_request(*client, "GET", "/api/v5/account/balance", "", "");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().text, "50113: Invalid Sign (HTTP 401 Unauthorized)");
@@ -112,11 +112,11 @@ TEST_F(VenueSignedRequestTest, SendErrorPassesUnchangedWithoutAReplyCheck) {
     }
     const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port);
     ASSERT_TRUE(set_endpoint_overrides({{std::string(endpoint_row(Endpoint::OkxRest).base), closed}}));
-    auto client = client_of("okx_swap", "okx_swap", "key", "secret");
+    auto client = client_of("okx_swap", "key", "secret");
 
     HttpRequest direct;
     direct.url = closed + "/api/v5/trade/order";
-    const auto expected = await(client->http_client->send(direct));
+    const auto expected = await(client->http_client()->send(direct));
     ASSERT_FALSE(expected);
 
     ScopedDebugEnv debug("1");  // a reply check would echo; a send error must not reach it
@@ -129,9 +129,16 @@ TEST_F(VenueSignedRequestTest, SendErrorPassesUnchangedWithoutAReplyCheck) {
 }
 
 TEST_F(VenueSignedRequestTest, KeyWithoutSchemeSendsNothing) {
-    for (const char* key : {"hyperliquid", "", "okx", "KUCOIN_USDT"}) {
-        SCOPED_TRACE(key);
-        auto client = client_of("hl_spot", key, "key", "secret");
+    // Named by the venue whose scheme they would sign with.
+    const std::pair<const char*, const char*> venues[] = {
+        {"hl_spot", "hyperliquid"},
+        {"hyperliquid", "hyperliquid"},
+        {"binance_usdm", "binance_usdm"},
+        {"lighter_perp", "lighter_perp"},
+    };
+    for (const auto& [venue_id, key] : venues) {
+        SCOPED_TRACE(venue_id);
+        auto client = client_of(venue_id, "key", "secret");
         const auto result = signed_request(*client, "POST", "/api/v1/orders", "", "{}");
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().text, std::string(key) + ": no signing scheme");
@@ -140,11 +147,8 @@ TEST_F(VenueSignedRequestTest, KeyWithoutSchemeSendsNothing) {
 }
 
 TEST_F(VenueSignedRequestTest, UnreadableBodyForAParsingSchemeSendsNothing) {
-    auto client = client_of("orangex_usdt", "orangex_usdt", "id", "secret");
-    {
-        std::lock_guard lock(client->session_mutex);
-        client->session_cache = VenueSession{"cached-token", now_ms() + 3'600'000};
-    }
+    auto client = client_of("orangex_usdt", "id", "secret");
+    client->store_login(LoginSession{"cached-token", now_ms() + 3'600'000});
     const auto result = signed_request(*client, "POST", "/private/buy", "", "{oops");
     ASSERT_FALSE(result);
     EXPECT_THAT(result.error().text, ::testing::MatchesRegex(".+ at line [0-9]+ column [0-9]+"));
@@ -175,7 +179,7 @@ class SessionRetryTest : public VenueSignedRequestTest {
 
 TEST_F(SessionRetryTest, RefusedSessionIsMadeAgainOnce) {
     serve(1);
-    auto client = client_of("orangex_usdt", "orangex_usdt", "id", "secret");
+    auto client = client_of("orangex_usdt", "id", "secret");
     const auto result = signed_request(*client, "POST", "/private/buy", "", R"({"amount":"1"})");
     ASSERT_TRUE(result) << result.error().text;
     EXPECT_EQ(write_json_sorted(*result), R"({"order_id":"7"})");
@@ -190,13 +194,12 @@ TEST_F(SessionRetryTest, RefusedSessionIsMadeAgainOnce) {
     const auto content_types = std::count_if(requests[3].headers.begin(), requests[3].headers.end(),
                                              [](const auto& h) { return h.first == "Content-Type"; });
     EXPECT_EQ(content_types, 1);
-    std::lock_guard lock(client->session_mutex);
-    EXPECT_EQ(client->session_cache.token, "tok2");
+    EXPECT_EQ(client->login().token, "tok2");
 }
 
 TEST_F(SessionRetryTest, SecondRefusalIsTheVenuesError) {
     serve(100);
-    auto client = client_of("orangex_usdt", "orangex_usdt", "id", "secret");
+    auto client = client_of("orangex_usdt", "id", "secret");
     const auto result = signed_request(*client, "POST", "/private/buy", "", "");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().text, "13009: unauthorized (HTTP 200 OK)");
@@ -208,7 +211,7 @@ TEST_F(SessionRetryTest, LoginFailureSendsNoRequest) {
     server_.set_handler([](const RecordedRequest&) {
         return json_reply(400, R"({"jsonrpc":"2.0","error":{"code":10001,"message":"bad client"}})");
     });
-    auto client = client_of("orangex_usdt", "orangex_usdt", "id", "secret");
+    auto client = client_of("orangex_usdt", "id", "secret");
     const auto result = signed_request(*client, "POST", "/private/buy", "", "");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().text, "10001: bad client (HTTP 400 Bad Request)");
@@ -229,15 +232,14 @@ TEST_F(VenueSignedRequestTest, PublicGetIgnoresTheStatus) {
         {"html", 200, "<html><body>blocked</body></html>", false},
         {"empty", 502, "", false},
     };
-    auto client = client_of("okx_swap", "okx_swap", "key", "secret");
+    auto client = client_of("okx_swap", "key", "secret");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeResponse r;
         r.status = c.status;
         r.body = c.body;
         server_.push_response(r);
-        const auto result =
-            await(venue_public_get_json(*client, fake_base() + "/api/v5/public/instruments?x=1"));
+        const auto result = await(client->public_get_json(fake_base() + "/api/v5/public/instruments?x=1"));
         ASSERT_EQ(result.has_value(), c.ok);
         if (c.ok) {
             EXPECT_EQ(write_json_sorted(*result), c.body);

@@ -9,17 +9,19 @@
 #include <string_view>
 #include <utility>
 
+#include "core/connections.hpp"
 #include "core/endpoints.hpp"
+#include "core/venue_id.hpp"
 #include "net/http_client.hpp"
-#include "sessions/signing_seams.hpp"
 #include "sessions/venue_client.hpp"
+#include "venues/dispatch/sign_request.hpp"
 #include "venues/signing_input.hpp"
 
 namespace dudovevo {
 
 // 2023-11-14T22:13:20.123Z, the stamp the known answers were computed for.
 inline constexpr std::int64_t kStamp = 1'700'000'000'123;
-// What the pinned order-id source gives in place of the nonces and ids that read the wall clock.
+// What the pinned id source gives in place of the nonces and ids that read the wall clock.
 inline constexpr const char* kFixedId = "0123456789abcdef0123456789abcdef";
 
 inline SignInput input_of(std::string method, std::string path, std::string query, std::string body,
@@ -42,29 +44,28 @@ inline SignInput input_of(std::string method, std::string path, std::string quer
     return in;
 }
 
-// A client with no HTTP client: the schemes only build requests.
-inline std::unique_ptr<VenueClient> offline_client(std::string venue_id, std::string signing_key,
-                                                   std::string key, std::string secret) {
-    auto c = std::make_unique<VenueClient>();
-    c->venue_id = std::move(venue_id);
-    c->signing_key = std::move(signing_key);
-    c->api_key = std::move(key);
-    c->api_secret = std::move(secret);
-    return c;
+// The id source pinned to kFixedId.
+inline SessionSources pinned_ids() {
+    SessionSources sources;
+    sources.client_ids = [] { return std::string(kFixedId); };
+    return sources;
 }
 
-// Default venue hosts, and the order-id source pinned to kFixedId for the test's length.
+// A client with no HTTP client: the schemes only build requests.
+inline std::unique_ptr<VenueClient> offline_client(std::string_view venue_id, std::string key,
+                                                   std::string secret, std::string passphrase = "",
+                                                   SessionSources sources = pinned_ids()) {
+    const auto venue = find_venue_id(venue_id);
+    EXPECT_TRUE(venue) << venue_id;
+    return std::make_unique<VenueClient>(
+        venue.value_or(VenueId::Vornex),
+        Credentials{std::move(key), std::move(secret), std::move(passphrase)}, nullptr, std::move(sources));
+}
+
+// Default venue hosts for the test's length.
 class PinnedOrderIdTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        clear_endpoint_overrides();
-        saved_source_ = signing::detail::order_id_source;
-        signing::detail::order_id_source = [](VenueClient&) { return std::string(kFixedId); };
-    }
-    void TearDown() override { signing::detail::order_id_source = saved_source_; }
-
-  private:
-    signing::detail::OrderIdSource saved_source_ = nullptr;
+    void SetUp() override { clear_endpoint_overrides(); }
 };
 
 // Everything a known answer pins of a built request.

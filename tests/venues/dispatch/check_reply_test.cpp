@@ -1,13 +1,16 @@
+#include "venues/dispatch/check_reply.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
-#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/json.hpp"
-#include "support/scoped_debug_env.hpp"
-#include "venues/signing_input.hpp"
+#include "core/venue_id.hpp"
+#include "venues/reply_rules.hpp"
 
 namespace dudovevo {
 namespace {
@@ -32,10 +35,9 @@ HttpResponse reply_of(int status, std::string body) {
 void run_cases(const std::vector<ReplyCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.signing_key) + ": " + c.name);
-        VenueClient client;
-        client.venue_id = c.signing_key;
-        client.signing_key = c.signing_key;
-        const auto result = check_venue_reply_quiet(client, reply_of(c.status, c.body));
+        const auto venue = find_venue_id(c.signing_key);
+        ASSERT_TRUE(venue);
+        const auto result = check_reply(*venue, reply_of(c.status, c.body));
         ASSERT_EQ(result.has_value(), c.ok) << (result ? write_json_sorted(*result) : result.error().text);
         if (c.ok) {
             EXPECT_EQ(write_json_sorted(*result), c.expected);
@@ -214,11 +216,17 @@ TEST(VenueReplyCheck, TokenAndSessionVenues) {
 }
 
 TEST(VenueReplyCheck, KeyWithoutSchemeIsRefused) {
-    for (const char* key : {"hyperliquid", "", "KUCOIN_USDT", "binance_usdm"}) {
-        SCOPED_TRACE(key);
-        VenueClient client;
-        client.signing_key = key;
-        const auto result = check_venue_reply_quiet(client, reply_of(200, R"({"code":"200000","data":1})"));
+    // Named by the venue whose rule they would be judged by.
+    const std::pair<const char*, const char*> venues[] = {
+        {"hyperliquid", "hyperliquid"},
+        {"hl_spot", "hyperliquid"},
+        {"binance_usdm", "binance_usdm"},
+        {"vornex", "vornex"},
+    };
+    for (const auto& [venue_id, key] : venues) {
+        SCOPED_TRACE(venue_id);
+        const auto result =
+            check_reply(*find_venue_id(venue_id), reply_of(200, R"({"code":"200000","data":1})"));
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().text, std::string(key) + ": no signing scheme");
     }
@@ -244,78 +252,6 @@ TEST(IsMissingOrZero, EachKind) {
             EXPECT_EQ(is_missing_or_zero(&v), c.expected);
         }
     }
-}
-
-std::string echo_of(const VenueClient& client, const HttpResponse& reply) {
-    testing::internal::CaptureStderr();
-    (void)check_venue_reply(client, reply);
-    return testing::internal::GetCapturedStderr();
-}
-
-TEST(VenueReplyCheckEcho, EmptyValueEnablesAndCutsAtCharacters) {
-    ScopedDebugEnv env("");
-    VenueClient client;
-    client.venue_id = "kucoin_spot";
-    client.signing_key = "kucoin_usdt";
-    std::string cyrillic;
-    for (int i = 0; i < 1000; ++i) cyrillic += "ж";
-    const std::string echoed = echo_of(client, reply_of(599, cyrillic));
-    std::string expected = "[kucoin_spot] HTTP 599 <unknown status code>: ";
-    for (int i = 0; i < 400; ++i) expected += "ж";
-    EXPECT_EQ(echoed, expected + "\n");
-}
-
-TEST(VenueReplyCheckEcho, OffWithoutTheVariableAndForQuietChecks) {
-    VenueClient client;
-    client.venue_id = "gate_spot";
-    client.signing_key = "gate_usdt";
-    {
-        ScopedDebugEnv env(nullptr);
-        EXPECT_EQ(echo_of(client, reply_of(200, "{}")), "");
-    }
-    ScopedDebugEnv env("1");
-    testing::internal::CaptureStderr();
-    (void)check_venue_reply_quiet(client, reply_of(200, "{}"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(echo_of(client, reply_of(200, R"({"id":1})")), "[gate_spot] HTTP 200 OK: {\"id\":1}\n");
-}
-
-TEST(VenueReplyCheckEcho, NeverShowsSecretsOrTokens) {
-    ScopedDebugEnv env("1");
-    VenueClient client;
-    client.venue_id = "orangex_usdt";
-    client.signing_key = "orangex_usdt";
-    client.api_key = "AKEY-1234567";
-    client.api_secret = "SECRET-abcdef";
-    client.passphrase = "PASS-999999";
-    {
-        std::lock_guard lock(client.session_mutex);
-        client.session_cache.token = "TOKEN-zzzzzz";
-    }
-    struct Case {
-        const char* name;
-        std::string body;
-    };
-    const Case cases[] = {
-        {"login reply",
-         R"({"result":{"access_token":"at-1","refresh_token":"rt-1","expires_in":3600},"jsonrpc":"2.0"})"},
-        {"echoed key", R"({"error":{"code":1,"message":"bad key AKEY-1234567 with SECRET-abcdef"}})"},
-        {"signature member", R"({"params":{"sign":"deadbeef","apiKey":"k","Signature":"s2"}})"},
-        {"raw text", "TOKEN-zzzzzz PASS-999999 refused"},
-        {"nested array", R"([{"listenKey":"lk-1"},{"secretKey":"sk-1"}])"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string echoed = echo_of(client, reply_of(200, c.body));
-        EXPECT_TRUE(echoed.starts_with("[orangex_usdt] HTTP 200 OK: ")) << echoed;
-        for (const char* secret : {"at-1", "rt-1", "AKEY-1234567", "SECRET-abcdef", "deadbeef", "\"k\"", "s2",
-                                   "TOKEN-zzzzzz", "PASS-999999", "lk-1", "sk-1"}) {
-            EXPECT_EQ(echoed.find(secret), std::string::npos) << secret << " in " << echoed;
-        }
-    }
-    // What is not secret still shows.
-    EXPECT_NE(echo_of(client, reply_of(200, R"({"result":{"expires_in":3600}})")).find("3600"),
-              std::string::npos);
 }
 
 }  // namespace

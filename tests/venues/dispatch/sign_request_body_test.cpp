@@ -13,18 +13,15 @@
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "net/signing_encodings.hpp"
-#include "sessions/signing_fake_venue.hpp"
-#include "venues/signing_inputs.hpp"
-#include "sessions/signing_seams.hpp"
 #include "sessions/venue_client.hpp"
+#include "venues/dispatch/sign_request.hpp"
 #include "venues/signing_input.hpp"
+#include "venues/signing_inputs.hpp"
 
 namespace dudovevo {
 namespace {
 
 namespace json = boost::json;
-
-using Scheme = Result<SignedRequest> (*)(VenueClient&, const SignInput&);
 
 constexpr const char* kKey = "test-key";
 constexpr const char* kSecret = "test-secret";
@@ -37,7 +34,7 @@ constexpr const char* kKrakenDocSecret =
 
 struct KnownAnswer {
     const char* name;
-    Scheme sign;
+    const char* venue_id;
     const char* secret;
     std::int64_t last_nonce;  // next_nonce gives this + 1
     std::uint64_t counter;
@@ -49,11 +46,9 @@ struct KnownAnswer {
 
 class BodySigningTest : public PinnedOrderIdTest {
   protected:
-    static std::unique_ptr<VenueClient> client_of(const char* secret, std::int64_t last_nonce = 0,
-                                                  std::uint64_t counter = 0) {
-        auto c = std::make_unique<VenueClient>();
-        c->api_key = kKey;
-        c->api_secret = secret;
+    static std::unique_ptr<VenueClient> client_of(const char* venue_id, const char* secret,
+                                                  std::int64_t last_nonce = 0, std::uint64_t counter = 0) {
+        auto c = offline_client(venue_id, kKey, secret);
         c->server_time_offset_ms = kClockFarBack;
         c->last_nonce = last_nonce;
         c->request_counter = counter;
@@ -68,7 +63,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
         // -w0)
         // printf %s "$payload" | openssl dgst -sha512 -hmac test-secret
         {"whitebit, members sorted and nonce replaced",
-         signing::whitebit,
+         "whitebit_usdt",
          kSecret,
          0,
          0,
@@ -87,7 +82,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
          R"({"amount":"1","market":"BTC_USDT","nonce":1700000000123,"request":"/api/v4/order/new"})"},
         // the same commands on '{"nonce":1700000000123,"request":"/api/v4/order/new"}'
         {"whitebit, empty body",
-         signing::whitebit,
+         "whitebit_usdt",
          kSecret,
          0,
          0,
@@ -104,7 +99,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
         // printf %s '/api/v2/auth/w/order/submit1700000000123000{"type":"LIMIT","symbol":"tBTCUSD"}' |
         //   openssl dgst -sha384 -hmac test-secret
         {"bitfinex, body kept as given",
-         signing::bitfinex,
+         "bitfinex_perp",
          kSecret,
          1'700'000'000'122,
          0,
@@ -119,7 +114,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
          R"({"type":"LIMIT","symbol":"tBTCUSD"})"},
         // printf %s '/api/v2/auth/w/order/submit1700000000123000{}' | openssl dgst -sha384 -hmac test-secret
         {"bitfinex, empty body signs and posts {}",
-         signing::bitfinex,
+         "bitfinex_perp",
          kSecret,
          1'700'000'000'122,
          0,
@@ -134,7 +129,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
          "{}"},
         // The venue's documented example (nonce 1616492376594, /0/private/AddOrder).
         {"kraken spot, the venue's example",
-         signing::kraken_spot,
+         "kraken_spot",
          kKrakenDocSecret,
          1'616'492'376'593,
          0,
@@ -150,7 +145,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
         // m=$(printf %s "$p" | md5sum | cut -c1-32 | tr a-f A-F)   # E585636883C1032E06EE299EA525BF82
         // printf %s "$m" | openssl dgst -sha256 -hmac test-secret
         {"lbank, query into sorted form fields",
-         signing::lbank,
+         "lbank_spot",
          kSecret,
          0,
          0,
@@ -170,7 +165,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
         // |
         //   openssl dgst -sha256 -hmac test-secret
         {"cdc, params canonical in the prehash",
-         signing::cdc,
+         "cdc_perp",
          kSecret,
          0,
          41,
@@ -184,7 +179,7 @@ TEST_F(BodySigningTest, KnownAnswers) {
          R"("sig":"51f262ba5cb35f590533735f564e27ea0eef9a1100d4e288ee43ae9884971fa2"})"},
         // printf %s 'private/create-order42test-key1700000000123' | openssl dgst -sha256 -hmac test-secret
         {"cdc, empty body signs empty params",
-         signing::cdc,
+         "cdc_perp",
          kSecret,
          0,
          41,
@@ -196,28 +191,28 @@ TEST_F(BodySigningTest, KnownAnswers) {
     };
     for (const KnownAnswer& c : cases) {
         SCOPED_TRACE(c.name);
-        auto client = client_of(c.secret, c.last_nonce, c.counter);
-        expect_request(c.sign(*client, c.input), "POST", c.url, c.headers, c.body, false);
+        auto client = client_of(c.venue_id, c.secret, c.last_nonce, c.counter);
+        expect_request(sign_request(*client, c.input), "POST", c.url, c.headers, c.body, false);
     }
 }
 
 TEST_F(BodySigningTest, BodiesThatAreNotObjectsAreRefusedBeforeSending) {
     struct Case {
         const char* name;
-        Scheme sign;
+        const char* venue_id;
         const char* body;
         bool parse_error;  // else the scheme's own text
     };
     const Case cases[] = {
-        {"whitebit, not JSON", signing::whitebit, R"({"market":)", true},
-        {"whitebit, an array", signing::whitebit, R"(["market"])", false},
-        {"whitebit, a number", signing::whitebit, "5", false},
-        {"cdc, not JSON", signing::cdc, "market=X", true},
+        {"whitebit, not JSON", "whitebit_usdt", R"({"market":)", true},
+        {"whitebit, an array", "whitebit_usdt", R"(["market"])", false},
+        {"whitebit, a number", "whitebit_usdt", "5", false},
+        {"cdc, not JSON", "cdc_perp", "market=X", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto client = client_of(kSecret, 0, 7);
-        auto signed_request = c.sign(*client, input_of("POST", "private/x", "", c.body));
+        auto client = client_of(c.venue_id, kSecret, 0, 7);
+        auto signed_request = sign_request(*client, input_of("POST", "private/x", "", c.body));
         ASSERT_FALSE(signed_request);
         if (c.parse_error) {
             auto parsed = parse_json(c.body);
@@ -231,166 +226,37 @@ TEST_F(BodySigningTest, BodiesThatAreNotObjectsAreRefusedBeforeSending) {
 }
 
 TEST_F(BodySigningTest, WhitebitTreatsNullAsAnEmptyObject) {
-    auto client = client_of(kSecret);
+    auto client = client_of("whitebit_usdt", kSecret);
     auto signed_request =
-        signing::whitebit(*client, input_of("POST", "/api/v4/trade-account/balance", "", "null"));
+        sign_request(*client, input_of("POST", "/api/v4/trade-account/balance", "", "null"));
     ASSERT_TRUE(signed_request) << signed_request.error().text;
     EXPECT_EQ(signed_request->request.body,
               R"({"nonce":1700000000123,"request":"/api/v4/trade-account/balance"})");
 }
 
 TEST_F(BodySigningTest, CountersAdvanceSoTwoRequestsInOneMillisecondDiffer) {
-    auto client = client_of(kSecret, 1'700'000'000'122, 41);
+    // One session's counters, whichever scheme draws from them.
+    auto client = client_of("bitfinex_perp", kSecret, 1'700'000'000'122, 41);
+    auto kraken = client_of("kraken_spot", kSecret);
+    auto cdc = client_of("cdc_perp", kSecret);
     const SignInput in = input_of("POST", "/v2/auth/r/orders", "", "");
-    auto first = signing::bitfinex(*client, in);
-    auto second = signing::bitfinex(*client, in);
+    auto first = sign_request(*client, in);
+    auto second = sign_request(*client, in);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(find_header(first->request.headers, "bfx-nonce"), "1700000000123000");
     EXPECT_EQ(find_header(second->request.headers, "bfx-nonce"), "1700000000124000");
 
-    auto kraken_first = signing::kraken_spot(*client, input_of("POST", "/0/private/Balance", "", ""));
+    kraken->last_nonce = client->last_nonce.load();
+    auto kraken_first = sign_request(*kraken, input_of("POST", "/0/private/Balance", "", ""));
     ASSERT_TRUE(kraken_first);
     EXPECT_EQ(kraken_first->request.body, "nonce=1700000000125");
 
-    auto cdc_first = signing::cdc(*client, input_of("POST", "private/get-order-detail", "", ""));
-    auto cdc_second = signing::cdc(*client, input_of("POST", "private/get-order-detail", "", ""));
+    cdc->request_counter = client->request_counter.load();
+    auto cdc_first = sign_request(*cdc, input_of("POST", "private/get-order-detail", "", ""));
+    auto cdc_second = sign_request(*cdc, input_of("POST", "private/get-order-detail", "", ""));
     ASSERT_TRUE(cdc_first && cdc_second);
     EXPECT_NE(cdc_first->request.body.find(R"("id":42,)"), std::string::npos);
     EXPECT_NE(cdc_second->request.body.find(R"("id":43,)"), std::string::npos);
-}
-
-// The venues' side: each recomputes the signature from the raw request it received and answers as
-// the venue does to a good and to a bad one.
-using FakeVenue = FakeResponse (*)(const RecordedRequest&);
-
-std::string_view text_of(const Bytes& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-std::string header_or_empty(const RecordedRequest& r, std::string_view name) {
-    return r.header(name).value_or("");
-}
-
-FakeResponse answer(bool good, FakeResponse ok, FakeResponse refused) { return good ? ok : refused; }
-
-FakeResponse whitebit_venue(const RecordedRequest& r) {
-    const std::string payload64 = header_or_empty(r, "X-TXC-PAYLOAD");
-    auto body = parse_json(r.body);
-    const bool good =
-        r.method == "POST" && payload64 == encode_base64(r.body) &&
-        header_or_empty(r, "X-TXC-SIGNATURE") == to_hex_lower(hmac_sha512(kSecret, payload64)) &&
-        header_or_empty(r, "X-TXC-APIKEY") == kKey && body &&
-        json_text(json_member(*body, "request")) == r.target;
-    return answer(good, {.body = R"({"market":"BTC_USDT","orderId":4180284841})"},
-                  {.status = 401, .body = R"({"code":10,"message":"Invalid signature"})"});
-}
-
-FakeResponse bitfinex_venue(const RecordedRequest& r) {
-    const std::string prehash = "/api" + r.target + header_or_empty(r, "bfx-nonce") + r.body;
-    const bool good = r.method == "POST" && header_or_empty(r, "bfx-apikey") == kKey &&
-                      header_or_empty(r, "bfx-signature") == to_hex_lower(hmac_sha384(kSecret, prehash));
-    return answer(
-        good, {.body = R"([1700000000123,"on-req",null,null,[[1]],null,"SUCCESS","Submitting 1 orders."])"},
-        {.status = 500, .body = R"(["error",10100,"apikey: invalid"])"});
-}
-
-FakeResponse kraken_venue(const RecordedRequest& r) {
-    const std::string_view body = r.body;
-    const std::string nonce(body.substr(6, body.find('&') - 6));
-    std::string message = r.target;
-    message += text_of(sha256(nonce + r.body));
-    const Bytes key = decode_base64_lenient(kKrakenDocSecret);
-    const bool good = r.method == "POST" && body.starts_with("nonce=") &&
-                      header_or_empty(r, "API-Key") == kKey &&
-                      header_or_empty(r, "API-Sign") == encode_base64(hmac_sha512(text_of(key), message));
-    return answer(good, {.body = R"({"error":[],"result":{"txid":["OUF4EM-FRGI2-MQMWZD"]}})"},
-                  {.body = R"({"error":["EAPI:Invalid key"]})"});
-}
-
-FakeResponse lbank_venue(const RecordedRequest& r) {
-    const std::size_t at = r.body.rfind("&sign=");
-    const std::string params = r.body.substr(0, at);
-    std::string digest = to_hex_lower(md5(params));
-    for (char& ch : digest) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const bool good = r.method == "POST" && at != std::string::npos &&
-                      r.body.substr(at + 6) == hmac_sha256_hex(kSecret, digest) &&
-                      params.find("echostr=" + header_or_empty(r, "echostr") + "&") != std::string::npos &&
-                      params.find("timestamp=" + header_or_empty(r, "timestamp")) != std::string::npos;
-    return answer(good, {.body = R"({"result":"true","data":{"order_id":"24f7ce27"},"error_code":0})"},
-                  {.body = R"({"result":"false","error_code":10004,"msg":"sign error"})"});
-}
-
-FakeResponse cdc_venue(const RecordedRequest& r) {
-    auto body = parse_json(r.body);
-    bool good = false;
-    if (body) {
-        const json::value& b = *body;
-        const std::string prehash = json_text(json_member(b, "method")) + json_text(json_member(b, "id")) +
-                                    json_text(json_member(b, "api_key")) +
-                                    canonical_json_text(*json_member(b, "params")) +
-                                    json_text(json_member(b, "nonce"));
-        good = r.method == "POST" && r.target == "/exchange/v1/" + json_text(json_member(b, "method")) &&
-               json_text(json_member(b, "api_key")) == kKey &&
-               json_text(json_member(b, "sig")) == hmac_sha256_hex(kSecret, prehash);
-    }
-    return answer(good, {.body = R"({"code":0,"id":1,"result":{"order_id":"1"}})"},
-                  {.status = 401, .body = R"({"code":40101,"id":1,"message":"Authentication failure"})"});
-}
-
-struct RoundTrip {
-    const char* venue_id;
-    const char* signing_key;
-    Endpoint role;
-    FakeVenue venue;
-    const char* secret;  // the venue knows the right one
-    const char* path;
-    const char* query;
-    const char* body;
-    const char* expected;  // the value as JSON, or the error text
-    bool accepted;
-};
-
-class BodySigningFakeVenueTest : public SigningFakeVenueTest {};
-
-TEST_F(BodySigningFakeVenueTest, VenueRecomputesTheSignatureAndTheClientReadsItsAnswer) {
-    const char* kWrong = "d3Jvbmcgc2VjcmV0";  // base64 too, so Kraken gets a key to try
-    const RoundTrip cases[] = {
-        {"whitebit_spot", "whitebit_usdt", Endpoint::WhitebitRest, whitebit_venue, kSecret,
-         "/api/v4/order/new", "", R"({"market":"BTC_USDT","side":"buy","amount":"0.01","price":"40000"})",
-         R"({"market":"BTC_USDT","orderId":4180284841})", true},
-        {"whitebit_usdt", "whitebit_usdt", Endpoint::WhitebitRest, whitebit_venue, kWrong,
-         "/api/v4/order/new", "", "", "10: Invalid signature (HTTP 401 Unauthorized)", false},
-        {"bitfinex_perp", "bitfinex_perp", Endpoint::BitfinexRest, bitfinex_venue, kSecret,
-         "/v2/auth/w/order/submit", "",
-         R"({"type":"LIMIT","symbol":"tBTCF0:USTF0","amount":"0.1","price":"40000"})",
-         R"([1700000000123,"on-req",null,null,[[1]],null,"SUCCESS","Submitting 1 orders."])", true},
-        {"bitfinex_spot", "bitfinex_perp", Endpoint::BitfinexRest, bitfinex_venue, kWrong,
-         "/v2/auth/r/orders", "", "", "10100: apikey: invalid (HTTP 500 Internal Server Error)", false},
-        {"kraken_spot", "kraken_spot", Endpoint::KrakenSpotRest, kraken_venue, kKrakenDocSecret,
-         "/0/private/AddOrder", "pair=ignored",
-         "ordertype=limit&pair=XBTUSD&price=37500&type=buy&volume=1.25",
-         R"({"txid":["OUF4EM-FRGI2-MQMWZD"]})", true},
-        {"kraken_spot", "kraken_spot", Endpoint::KrakenSpotRest, kraken_venue, kWrong, "/0/private/Balance",
-         "", "", "EAPI:Invalid key (HTTP 200 OK)", false},
-        {"lbank_spot", "lbank_spot", Endpoint::LbankRest, lbank_venue, kSecret,
-         "/v2/supplement/create_order.do", "symbol=eth_btc&type=buy&price=0.1&amount=2", "",
-         R"({"order_id":"24f7ce27"})", true},
-        {"lbank_spot", "lbank_spot", Endpoint::LbankRest, lbank_venue, kWrong, "/v2/supplement/user_info.do",
-         "", "", "10004: sign error (HTTP 200 OK)", false},
-        {"cdc_perp", "cdc_perp", Endpoint::CdcRest, cdc_venue, kSecret, "private/create-order", "",
-         R"({"instrument_name":"BTCUSD-PERP","side":"BUY","type":"LIMIT","price":"50000","quantity":"0.1"})",
-         R"({"order_id":"1"})", true},
-        {"cdc_spot", "cdc_perp", Endpoint::CdcRest, cdc_venue, kWrong, "private/user-balance", "", "",
-         "40101: Authentication failure (HTTP 401 Unauthorized)", false},
-    };
-    for (const RoundTrip& c : cases) {
-        SCOPED_TRACE(std::string(c.venue_id) + (c.accepted ? " accepted" : " refused"));
-        point_at_fake({c.role});
-        server_.set_handler(c.venue);
-        auto client = client_of(c.venue_id, c.signing_key, kKey, c.secret);
-        expect_reply(signed_request(*client, "POST", c.path, c.query, c.body), c.accepted, c.expected);
-    }
-    EXPECT_EQ(server_.requests().size(), std::size(cases));
 }
 
 }  // namespace

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/endpoints.hpp"
-#include "venues/signing_inputs.hpp"
-#include "sessions/signing_seams.hpp"
 #include "sessions/venue_client.hpp"
+#include "venues/dispatch/sign_request.hpp"
 #include "venues/signing_input.hpp"
+#include "venues/signing_inputs.hpp"
 
 namespace dudovevo {
 namespace {
@@ -22,13 +21,12 @@ constexpr const char* kSecret = "test-secret-Zx9";
 constexpr const char* kKrakenSecret = "a3Jha2VuLWZ1dHVyZXMtc2VjcmV0LTAxMjM0NTY3ODk=";
 constexpr std::int64_t kLastNonce = 9'000'000'000'000'000;
 
-using Scheme = std::function<Result<SignedRequest>(VenueClient&, const SignInput&)>;
-
-// Bitunix draws its nonce from the order-id source, which reads the wall clock; a fixed one pins it.
+// Bitunix draws its nonce from the id source, which reads the wall clock; a fixed one pins it.
 class CanonicalSigningTest : public PinnedOrderIdTest {
   protected:
-    static std::unique_ptr<VenueClient> client_of(std::string signing_key, std::string secret = kSecret) {
-        auto c = offline_client(signing_key, signing_key, kKey, std::move(secret));
+    static std::unique_ptr<VenueClient> client_of(std::string signing_key, std::string secret = kSecret,
+                                                  SessionSources sources = pinned_ids()) {
+        auto c = offline_client(signing_key, kKey, std::move(secret), "", std::move(sources));
         // Kraken's nonce is then last + 1, whatever the clock says.
         c->last_nonce.store(kLastNonce);
         return c;
@@ -38,7 +36,6 @@ class CanonicalSigningTest : public PinnedOrderIdTest {
 struct KnownAnswer {
     const char* name;
     const char* signing_key;
-    Scheme scheme;
     SignInput input;
     const char* secret;
     const char* method;
@@ -59,7 +56,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // printf '%s' "${K}${TS}a=1&symbol=BTC_USDT" | openssl dgst -sha256 -hmac "$S"
         {"mexc sorts the query in the URL and the signature",
          "mexc_usdt",
-         signing::mexc,
          input_of("GET", "/api/v1/private/order/list/open_orders", "symbol=BTC_USDT&a=1", ""),
          kSecret,
          "GET",
@@ -72,7 +68,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // printf '%s' "$K$TS"'{"price":"100","symbol":"BTC_USDT","vol":1}' | openssl dgst -sha256 -hmac "$S"
         {"mexc signs a body instead of the query",
          "mexc_usdt",
-         signing::mexc,
          input_of("POST", "/api/v1/private/order/submit", "",
                   R"({"price":"100","symbol":"BTC_USDT","vol":1})"),
          kSecret,
@@ -86,7 +81,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // printf '%s' "${K}${TS}&a=1&b=2" | openssl dgst -sha256 -hmac "$S"
         {"mexc keeps an empty piece, which sorts first",
          "mexc_usdt",
-         signing::mexc,
          input_of("GET", "/api/v1/private/position/open_positions", "b=2&&a=1", ""),
          kSecret,
          "GET",
@@ -99,7 +93,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // printf '%s' "${K}${TS}note=a%2Bb&symbol=BTC%20USDT" | openssl dgst -sha256 -hmac "$S"
         {"mexc escapes a blank and a plus before sorting and signing",
          "mexc_usdt",
-         signing::mexc,
          input_of("GET", "/api/v1/private/order/list/open_orders", "symbol=BTC USDT&note=a+b", ""),
          kSecret,
          "GET",
@@ -113,7 +106,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // printf '%s' "$D$S" | sha256sum
         {"bitunix signs sorted pairs, drops a piece without '=', keeps the URL's order",
          "bitunix_usdt",
-         signing::bitunix,
          input_of("GET", "/api/v1/futures/trade/get_pending_orders", "symbol=BTCUSDT&limit=5&flag", ""),
          kSecret,
          "GET",
@@ -129,7 +121,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // printf '%s' "$D$S" | sha256sum
         {"bitunix with a body and no query",
          "bitunix_usdt",
-         signing::bitunix,
          input_of("POST", "/api/v1/futures/trade/place_order", "",
                   R"({"qty":"1","side":"BUY","symbol":"BTCUSDT"})"),
          kSecret,
@@ -146,7 +137,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         //   openssl dgst -sha256 -hmac "$S"
         {"xt futures signs no method",
          "xt_usdt",
-         signing::xt,
          input_of("GET", "/future/trade/v1/order/list", "symbol=btc_usdt&page=1", ""),
          kSecret,
          "GET",
@@ -162,7 +152,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         //   openssl dgst -sha256 -hmac "$S"
         {"xt futures posts its body form-encoded",
          "xt_usdt",
-         signing::xt,
          input_of("POST", "/future/trade/v1/order/create", "", "origQty=1&symbol=btc_usdt"),
          kSecret,
          "POST",
@@ -179,7 +168,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         //   openssl dgst -sha256 -hmac "$S"
         {"xt spot signs the method between marks",
          "xt_spot",
-         signing::xt,
          input_of("POST", "/v4/order", "", R"({"quantity":"1","side":"BUY","symbol":"btc_usdt"})"),
          kSecret,
          "POST",
@@ -194,7 +182,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // printf '%s' "$XS#GET#/v4/open-order#bizType=SPOT&symbol=btc_usdt" | openssl dgst -sha256 -hmac "$S"
         {"xt spot with a sorted query",
          "xt_spot",
-         signing::xt,
          input_of("GET", "/v4/open-order", "symbol=btc_usdt&bizType=SPOT", ""),
          kSecret,
          "GET",
@@ -211,7 +198,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         //   openssl dgst -sha512 -mac HMAC -macopt hexkey:$KH -binary | base64 -w0
         {"kraken futures signs and posts the body",
          "kraken_perp",
-         signing::kraken_perp,
          input_of("POST", "/api/v3/sendorder", "",
                   "limitPrice=1000&orderType=lmt&side=buy&size=1&symbol=PF_XBTUSD"),
          kKrakenSecret,
@@ -227,7 +213,6 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
         // as above with printf '%s' "symbol=PF_XBTUSD9000000000000001/api/v3/openorders"
         {"kraken futures signs the query when there is no body",
          "kraken_perp",
-         signing::kraken_perp,
          input_of("GET", "/api/v3/openorders", "symbol=PF_XBTUSD", ""),
          kKrakenSecret,
          "GET",
@@ -242,7 +227,8 @@ TEST_F(CanonicalSigningTest, KnownAnswers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto client = client_of(c.signing_key, c.secret);
-        expect_request(c.scheme(*client, c.input), c.method, c.url, c.headers, c.body, c.body_left_to_frame);
+        expect_request(sign_request(*client, c.input), c.method, c.url, c.headers, c.body,
+                       c.body_left_to_frame);
     }
 }
 
@@ -250,7 +236,7 @@ TEST_F(CanonicalSigningTest, XtSignsNoMarkForAnEmptyQueryOrBody) {
     // Both bare requests sign their prefix and path only; a stray "#" would change the signature.
     // printf '%s' "$XF#/future/user/v1/balance/list" | openssl dgst -sha256 -hmac "$S"
     auto futures = client_of("xt_usdt");
-    auto out = signing::xt(*futures, input_of("GET", "/future/user/v1/balance/list", "", ""));
+    auto out = sign_request(*futures, input_of("GET", "/future/user/v1/balance/list", "", ""));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->request.url, "https://fapi.xt.com/future/user/v1/balance/list");
     EXPECT_EQ(out->request.headers.at(2).second,
@@ -260,15 +246,14 @@ TEST_F(CanonicalSigningTest, XtSignsNoMarkForAnEmptyQueryOrBody) {
 }
 
 TEST_F(CanonicalSigningTest, EachRequestDrawsItsOwnNonce) {
-    signing::detail::order_id_source = &next_client_order_id;
-    auto bitunix = client_of("bitunix_usdt");
+    auto bitunix = client_of("bitunix_usdt", kSecret, SessionSources{});
     auto kraken = client_of("kraken_perp", kKrakenSecret);
     std::set<std::string> bitunix_nonces;
     std::set<std::string> kraken_nonces;
     const SignInput in = input_of("GET", "/api/v1/futures/account", "marginCoin=USDT", "");
     for (int i = 0; i < 5; ++i) {
-        auto a = signing::bitunix(*bitunix, in);
-        auto b = signing::kraken_perp(*kraken, in);
+        auto a = sign_request(*bitunix, in);
+        auto b = sign_request(*kraken, in);
         ASSERT_TRUE(a && b);
         const std::string nonce = a->request.headers.at(1).second;
         EXPECT_EQ(nonce.size(), 32u);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/endpoints.hpp"
-#include "venues/signing_inputs.hpp"
-#include "sessions/signing_seams.hpp"
 #include "sessions/venue_client.hpp"
+#include "venues/dispatch/sign_request.hpp"
 #include "venues/signing_input.hpp"
+#include "venues/signing_inputs.hpp"
 
 namespace dudovevo {
 namespace {
@@ -19,20 +19,16 @@ constexpr const char* kSecret = "sk-test-secret";
 // base64 of "secret-bytes-for-phemex": Phemex issues its secrets in base64.
 constexpr const char* kPhemexSecret = "c2VjcmV0LWJ5dGVzLWZvci1waGVtZXg=";
 
-using Scheme = std::function<Result<SignedRequest>(VenueClient&, const SignInput&)>;
-
-std::unique_ptr<VenueClient> client_of(std::string venue_id, std::string secret = kSecret) {
-    auto c = offline_client(venue_id, venue_id, "ak-test", std::move(secret));
-    c->passphrase = "pass phrase";
-    return c;
+std::unique_ptr<VenueClient> client_of(std::string venue_id, std::string secret = kSecret,
+                                       SessionSources sources = pinned_ids()) {
+    return offline_client(venue_id, "ak-test", std::move(secret), "pass phrase", std::move(sources));
 }
 
-// Blofin takes its nonce from the order-id source, which reads the wall clock; a fixed one pins it.
+// Blofin takes its nonce from the id source, which reads the wall clock; a fixed one pins it.
 class HeaderSigningTest : public PinnedOrderIdTest {};
 
 struct KnownAnswer {
     const char* name;
-    Scheme scheme;
     const char* venue_id;
     const char* secret;
     SignInput input;
@@ -55,7 +51,6 @@ const std::string kGateBody = R"({"contract":"BTC_USDT","price":"0","size":1,"ti
 std::vector<KnownAnswer> known_answers() {
     return {
         {"okx get with query",
-         signing::okx,
          "okx_swap",
          kSecret,
          input_of("GET", "/api/v5/account/balance", "ccy=BTC", ""),
@@ -67,7 +62,6 @@ std::vector<KnownAnswer> known_answers() {
           {"OK-ACCESS-TIMESTAMP", "2023-11-14T22:13:20.123Z"},
           {"OK-ACCESS-PASSPHRASE", "pass phrase"}}},
         {"okx post with body",
-         signing::okx,
          "okx_spot",
          kSecret,
          input_of("POST", "/api/v5/trade/order", "", kOkxBody),
@@ -79,7 +73,6 @@ std::vector<KnownAnswer> known_answers() {
           {"OK-ACCESS-TIMESTAMP", "2023-11-14T22:13:20.123Z"},
           {"OK-ACCESS-PASSPHRASE", "pass phrase"}}},
         {"bitget post",
-         signing::bitget,
          "bitget_usdt",
          kSecret,
          input_of("POST", "/api/v2/mix/order/place-order", "", kBitgetBody),
@@ -92,7 +85,6 @@ std::vector<KnownAnswer> known_answers() {
           {"ACCESS-PASSPHRASE", "pass phrase"},
           {"locale", "en-US"}}},
         {"kucoin futures post",
-         signing::kucoin,
          "kucoin_usdt",
          kSecret,
          input_of("POST", "/api/v1/orders", "", kKucoinBody),
@@ -106,7 +98,6 @@ std::vector<KnownAnswer> known_answers() {
           {"KC-API-PASSPHRASE", "36DA3bZQV/sOPPFu3be6Du+wvlGezCd/2gJKkejylq4="},
           {"KC-API-KEY-VERSION", "2"}}},
         {"kucoin spot get",
-         signing::kucoin,
          "kucoin_spot",
          kSecret,
          input_of("GET", "/api/v1/accounts", "currency=USDT", ""),
@@ -119,7 +110,6 @@ std::vector<KnownAnswer> known_answers() {
           {"KC-API-PASSPHRASE", "36DA3bZQV/sOPPFu3be6Du+wvlGezCd/2gJKkejylq4="},
           {"KC-API-KEY-VERSION", "2"}}},
         {"weex post",
-         signing::weex,
          "weex_usdt",
          kSecret,
          input_of("POST", "/capi/v2/order/placeOrder", "", kWeexBody),
@@ -132,7 +122,6 @@ std::vector<KnownAnswer> known_answers() {
           {"ACCESS-PASSPHRASE", "pass phrase"},
           {"User-Agent", "Kestrix-Dudovevo/1.0"}}},
         {"blofin get with query",
-         signing::blofin,
          "blofin_usdt",
          kSecret,
          input_of("GET", "/api/v1/account/balance", "accountType=futures", ""),
@@ -147,7 +136,6 @@ std::vector<KnownAnswer> known_answers() {
           {"ACCESS-NONCE", kFixedId},
           {"ACCESS-PASSPHRASE", "pass phrase"}}},
         {"blofin post",
-         signing::blofin,
          "blofin_usdt",
          kSecret,
          input_of("POST", "/api/v1/trade/order", "", kBlofinBody),
@@ -162,7 +150,6 @@ std::vector<KnownAnswer> known_answers() {
           {"ACCESS-PASSPHRASE", "pass phrase"}}},
         // 999 ms past the second: the expiry still counts from the whole second.
         {"phemex get",
-         signing::phemex,
          "phemex_usdt",
          kPhemexSecret,
          input_of("GET", "/g-orders/activeList", "symbol=BTCUSDT", "", 1'700'000'000'999),
@@ -174,7 +161,6 @@ std::vector<KnownAnswer> known_answers() {
           {"x-phemex-request-signature",
            "06ab0cc6a75d9a2bbf1b44e149b285c2e29202231c07e93d4dd76e04aa8c4543"}}},
         {"gate get without body",
-         signing::gate,
          "gate_usdt",
          kSecret,
          input_of("GET", "/futures/usdt/orders", "contract=BTC_USDT&status=open", ""),
@@ -188,7 +174,6 @@ std::vector<KnownAnswer> known_answers() {
            "f06e2934cf4627c15cfcd204508bbc538ad5646ff62e92e87a6a1152acc163c8"},
           {"Timestamp", "1700000000"}}},
         {"gate post with body",
-         signing::gate,
          "gate_spot",
          kSecret,
          input_of("POST", "/futures/usdt/orders", "", kGateBody),
@@ -209,7 +194,7 @@ TEST_F(HeaderSigningTest, SchemesBuildTheKnownRequests) {
         SCOPED_TRACE(k.name);
         auto client = client_of(k.venue_id, k.secret);
         // The frame attaches the body and its content type.
-        expect_request(k.scheme(*client, k.input), k.input.method, k.url, k.headers, "", true);
+        expect_request(sign_request(*client, k.input), k.input.method, k.url, k.headers, "", true);
     }
 }
 
@@ -220,11 +205,10 @@ std::string header_of(const SignedRequest& r, std::string_view name) {
 
 // With the real source every request carries a nonce of its own.
 TEST_F(HeaderSigningTest, BlofinSendsANewNonceEachRequest) {
-    signing::detail::order_id_source = next_client_order_id;
-    auto client = client_of("blofin_usdt");
+    auto client = client_of("blofin_usdt", kSecret, SessionSources{});
     const SignInput in = input_of("GET", "/api/v1/account/balance", "", "");
-    const auto first = signing::blofin(*client, in);
-    const auto second = signing::blofin(*client, in);
+    const auto first = sign_request(*client, in);
+    const auto second = sign_request(*client, in);
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     const std::string nonce = header_of(*first, "ACCESS-NONCE");

@@ -1,23 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/endpoints.hpp"
-#include "venues/signing_inputs.hpp"
 #include "sessions/venue_client.hpp"
+#include "venues/dispatch/sign_request.hpp"
 #include "venues/signing_input.hpp"
+#include "venues/signing_inputs.hpp"
+#include "venues/venue_traits.hpp"
 
 namespace dudovevo {
 namespace {
 
 constexpr const char* kKey = "test-key-7Q";
 constexpr const char* kSecret = "test-secret-Zx9";
-
-using Scheme = std::function<Result<SignedRequest>(VenueClient&, const SignInput&)>;
 
 class QuerySigningTest : public ::testing::Test {
   protected:
@@ -28,8 +27,7 @@ class QuerySigningTest : public ::testing::Test {
 struct KnownAnswer {
     const char* name;
     const char* venue_id;
-    const char* signing_key;
-    Scheme scheme;
+    const char* signing_key;  // the venue whose scheme it signs with
     SignInput input;
     const char* url;
     HttpHeaders headers;
@@ -44,7 +42,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"bingx with no query",
          "bingx_swap",
          "bingx_swap",
-         signing::bingx,
          input_of("GET", "/openApi/swap/v2/trade/openOrders", "", ""),
          "https://open-api.bingx.com/openApi/swap/v2/trade/openOrders?timestamp=1700000000123"
          "&signature=fb0abaab3091d46e769fcd22c64812cd83f42b596571eaca017cd75de91033c4",
@@ -53,7 +50,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"bingx spot keeps the caller's query first",
          "bingx_spot",
          "bingx_swap",
-         signing::bingx,
          input_of("GET", "/openApi/spot/v1/trade/openOrders", "symbol=BTC-USDT&limit=5", ""),
          "https://open-api.bingx.com/openApi/spot/v1/trade/openOrders?symbol=BTC-USDT&limit=5"
          "&timestamp=1700000000123&signature="
@@ -63,7 +59,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"bingx escapes a user text before signing it",
          "bingx_swap",
          "bingx_swap",
-         signing::bingx,
          input_of("GET", "/openApi/swap/v2/trade/order", "clientOrderID=my order#1", ""),
          "https://open-api.bingx.com/openApi/swap/v2/trade/order?clientOrderID=my%20order%231"
          "&timestamp=1700000000123&signature="
@@ -73,7 +68,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"binance coin-m appends its window and the signature last",
          "binance_coinm",
          "binance_coinm",
-         signing::binance_coinm,
          input_of("GET", "/dapi/v1/openOrders", "symbol=BTCUSD_PERP", ""),
          "https://dapi.binance.com/dapi/v1/"
          "openOrders?symbol=BTCUSD_PERP&timestamp=1700000000123&recvWindow=5000"
@@ -83,7 +77,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"binance coin-m with no query",
          "binance_coinm",
          "binance_coinm",
-         signing::binance_coinm,
          input_of("GET", "/dapi/v1/account", "", ""),
          "https://dapi.binance.com/dapi/v1/account?timestamp=1700000000123&recvWindow=5000"
          "&signature=932f9e546f5258bd1c95ffcf2dc6a284f72c0cc84bffc152569bdc950d6cdf3d",
@@ -93,7 +86,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"htx futures with only its own pieces",
          "htx_linear",
          "htx_linear",
-         signing::htx,
          input_of("POST", "/linear-swap-api/v1/swap_cross_order", "", R"({"contract_code":"BTC-USDT"})"),
          "https://api.hbdm.com/linear-swap-api/v1/swap_cross_order?AccessKeyId=test-key-7Q"
          "&SignatureMethod=HmacSHA256&SignatureVersion=2&Timestamp=2023-11-14T22%3A13%3A20"
@@ -104,7 +96,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"htx spot sorts the caller's pieces with its own and drops an empty one",
          "htx_spot",
          "htx_linear",
-         signing::htx,
          input_of("GET", "/v1/order/openOrders", "symbol=x&&size=1", ""),
          "https://api.huobi.pro/v1/order/openOrders?AccessKeyId=test-key-7Q&SignatureMethod=HmacSHA256"
          "&SignatureVersion=2&Timestamp=2023-11-14T22%3A13%3A20&size=1&symbol=x"
@@ -115,7 +106,6 @@ TEST_F(QuerySigningTest, KnownAnswers) {
         {"htx futures signs its own host for the same request",
          "htx_linear",
          "htx_linear",
-         signing::htx,
          input_of("GET", "/v1/order/openOrders", "symbol=x&&size=1", ""),
          "https://api.hbdm.com/v1/order/openOrders?AccessKeyId=test-key-7Q&SignatureMethod=HmacSHA256"
          "&SignatureVersion=2&Timestamp=2023-11-14T22%3A13%3A20&size=1&symbol=x"
@@ -124,16 +114,17 @@ TEST_F(QuerySigningTest, KnownAnswers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto client = offline_client(c.venue_id, c.signing_key, kKey, kSecret);
-        expect_request(c.scheme(*client, c.input), c.input.method, c.url, c.headers, "", true);
+        auto client = offline_client(c.venue_id, kKey, kSecret);
+        EXPECT_EQ(stored_id(traits(client->venue()).signing_venue), c.signing_key);
+        expect_request(sign_request(*client, c.input), c.input.method, c.url, c.headers, "", true);
     }
 }
 
 TEST_F(QuerySigningTest, HtxSignsTheVenueHostEvenWhenRedirected) {
     // An override sends the request elsewhere later; the signed text and the URL keep the venue's name.
     ASSERT_TRUE(set_endpoint_overrides({{"https://api.hbdm.com", "http://127.0.0.1:9"}}));
-    auto client = offline_client("htx_linear", "htx_linear", kKey, kSecret);
-    auto out = signing::htx(*client, input_of("GET", "/v1/order/openOrders", "symbol=x&&size=1", ""));
+    auto client = offline_client("htx_linear", kKey, kSecret);
+    auto out = sign_request(*client, input_of("GET", "/v1/order/openOrders", "symbol=x&&size=1", ""));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->request.url,
               "https://api.hbdm.com/v1/order/openOrders?AccessKeyId=test-key-7Q&SignatureMethod=HmacSHA256"

@@ -1,4 +1,4 @@
-#include "net/grvt_signing.hpp"
+#include "venues/grvt/orders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 namespace dudovevo {
 namespace {
+
+using namespace grvt;
 
 namespace json = boost::json;
 
@@ -75,15 +77,17 @@ TEST(ParseGrvtAccountId, Cases) {
 
 class GrvtOrderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { make_client(); }
+    // The session of a connection with these credentials, the instrument and its spec known.
+    void make_client(const std::function<void(Credentials&)>& change = {}) {
         Credentials credentials;
         credentials.api_secret = std::string(kKeyOne);
         credentials.pass_phrase = "424242";
-        client_ = new_venue_client("grvt_perp", credentials);
+        if (change) change(credentials);
+        client_ = new_venue_client(VenueId::GrvtPerp, credentials);
         ASSERT_TRUE(client_);
-        ASSERT_TRUE(client_->wallet_key);
-        client_->grvt_instruments["BTC_USDT_Perp"] = {0x030501, 9};
-        client_->contract_specs["BTC_USDT_Perp"] = {1.0, 3};
+        client_->set_grvt_instrument("BTC_USDT_Perp", {0x030501, 9});
+        client_->set_contract_spec("BTC_USDT_Perp", {1.0, 3});
     }
     std::shared_ptr<VenueClient> client_;
 };
@@ -103,7 +107,7 @@ TEST_F(GrvtOrderTest, MarketBuySignsScaledSizeAndNoPrice) {
     fields.expiration_ns = 1'700'000'000'000'000'000;
     auto text = plan->text;
     text.client_order_id = 9'223'372'036'854'775'809u;
-    const auto body = grvt_order_body(fields, text, *client_->wallet_key);
+    const auto body = grvt_order_body(fields, text, *client_->wallet_key());
     ASSERT_TRUE(body) << body.error().text;
     const json::value v = json::parse(*body);
     const auto& order = v.at("order").as_object();
@@ -137,7 +141,7 @@ TEST_F(GrvtOrderTest, LimitOrderSendsItsPriceText) {
     ASSERT_TRUE(plan) << plan.error().text;
     EXPECT_EQ(plan->fields.limit_price, 65'000'500'000'000u);
     EXPECT_EQ(plan->text.size_text, "0.003");  // rounded to the precision
-    const auto body = grvt_order_body(plan->fields, plan->text, *client_->wallet_key);
+    const auto body = grvt_order_body(plan->fields, plan->text, *client_->wallet_key());
     ASSERT_TRUE(body);
     const json::value v = json::parse(*body);
     const auto& order = v.at("order").as_object();
@@ -174,44 +178,43 @@ TEST_F(GrvtOrderTest, DigestCoversEveryField) {
 TEST_F(GrvtOrderTest, RefusalsBeforeSigning) {
     struct Case {
         std::string name;
-        std::function<void(VenueClient&)> setup;
+        std::function<void(Credentials&)> setup;
         std::string symbol;
         double quantity;
         std::string expected;
     };
     const Case cases[] = {
-        {"unknown symbol", [](VenueClient&) {}, "ETH_USDT_Perp", 1.0,
+        {"unknown symbol", [](Credentials&) {}, "ETH_USDT_Perp", 1.0,
          "Grvt: инструмент ETH_USDT_Perp не найден"},
-        {"no wallet key", [](VenueClient& c) { c.wallet_key.reset(); }, "BTC_USDT_Perp", 1.0,
+        {"no wallet key", [](Credentials& c) { c.api_secret = "not a key"; }, "BTC_USDT_Perp", 1.0,
          "приватный ключ ключа API должен быть 64 hex-символа (0x…)"},
-        {"bad account id", [](VenueClient& c) { c.passphrase = "abc"; }, "BTC_USDT_Perp", 1.0,
+        {"bad account id", [](Credentials& c) { c.pass_phrase = "abc"; }, "BTC_USDT_Perp", 1.0,
          "Trading account ID должен быть числом (Grvt → API keys)"},
-        {"size too large", [](VenueClient&) {}, "BTC_USDT_Perp", 1e12,
+        {"size too large", [](Credentials&) {}, "BTC_USDT_Perp", 1e12,
          "Grvt: размер 1000000000000.000 не помещается в целое число"},
-        {"negative size", [](VenueClient&) {}, "BTC_USDT_Perp", -1.0,
+        {"negative size", [](Credentials&) {}, "BTC_USDT_Perp", -1.0,
          "Grvt: размер -1.000 не помещается в целое число"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        c.setup(*client_);
+        make_client(c.setup);
         const auto plan = grvt_order_plan(*client_, c.symbol, "1", c.quantity, true, false, false);
         ASSERT_FALSE(plan);
         EXPECT_EQ(plan.error().text, c.expected);
     }
-    SetUp();
+    make_client();
     const auto price = grvt_order_plan(*client_, "BTC_USDT_Perp", "-5", 1.0, true, false, false);
     ASSERT_FALSE(price);
     EXPECT_EQ(price.error().text, "Grvt: цена -5 не помещается в целое число");
 }
 
 TEST(LookupContractSpec, UnknownSymbolGivesDefaults) {
-    VenueClient client;
-    client.contract_specs["X"] = {0.01, 2};
-    const auto known = lookup_contract_spec(client, "X");
+    VenueClient client(VenueId::GrvtPerp, Credentials{}, nullptr);
+    client.set_contract_spec("X", {0.01, 2});
+    const auto known = client.contract_spec("X");
     EXPECT_EQ(known.contract_size, 0.01);
     EXPECT_EQ(known.precision, 2);
-    const auto unknown = lookup_contract_spec(client, "Y");
+    const auto unknown = client.contract_spec("Y");
     EXPECT_EQ(unknown.contract_size, 1.0);
     EXPECT_EQ(unknown.precision, 8);
 }

@@ -1,4 +1,4 @@
-#include "net/hl_signing.hpp"
+#include "venues/hyperliquid/actions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,16 @@
 #include <boost/json/serialize.hpp>
 #include <cstdlib>
 
+#include "net/hl_signing.hpp"
 #include "net/signing_encodings.hpp"
-#include "sessions/venue_client.hpp"
 #include "sessions/signing_fake_venue.hpp"
+#include "sessions/venue_client.hpp"
+#include "support/scoped_debug_env.hpp"
 
 namespace dudovevo {
 namespace {
+
+using namespace hyperliquid;
 
 namespace json = boost::json;
 
@@ -260,9 +264,9 @@ TEST_F(HyperliquidExchangeTest, PostsASignedActionAndReadsTheReply) {
         200, R"({"status":"ok","response":{"type":"order","data":{"statuses":[{"resting":{"oid":7}}]}}})"));
     Credentials credentials;
     credentials.api_secret = "0x0000000000000000000000000000000000000000000000000000000000000001";
-    auto client = new_venue_client("hyperliquid", credentials);
+    auto client = new_venue_client(*find_venue_id("hyperliquid"), credentials);
     ASSERT_TRUE(client);
-    ASSERT_TRUE(client->wallet_key);
+    ASSERT_TRUE(client->wallet_key());
     const auto reply = await(hyperliquid_exchange_action(*client, order_action()));
     expect_reply(reply, true, R"({"statuses":[{"resting":{"oid":7}}]})");
 
@@ -288,9 +292,9 @@ TEST_F(HyperliquidExchangeTest, NoWalletKeySendsNothing) {
     point_at_fake({Endpoint::HyperliquidApi});
     Credentials credentials;
     credentials.api_secret = "not a key";
-    auto client = new_venue_client("hl_spot", credentials);
+    auto client = new_venue_client(*find_venue_id("hl_spot"), credentials);
     ASSERT_TRUE(client);
-    EXPECT_FALSE(client->wallet_key);
+    EXPECT_FALSE(client->wallet_key());
     const auto reply = await(hyperliquid_exchange_action(*client, order_action()));
     expect_reply(reply, false, "ключ API-кошелька должен быть 64 hex-символа (0x…)");
     EXPECT_TRUE(server_.requests().empty());
@@ -299,7 +303,7 @@ TEST_F(HyperliquidExchangeTest, NoWalletKeySendsNothing) {
 TEST_F(HyperliquidExchangeTest, InfoPostsTheRequestUnsigned) {
     point_at_fake({Endpoint::HyperliquidApi});
     server_.push_response(json_reply(200, R"({"BTC":"1"})"));
-    auto client = new_venue_client("hyperliquid", Credentials{});
+    auto client = new_venue_client(*find_venue_id("hyperliquid"), Credentials{});
     ASSERT_TRUE(client);
     const auto reply = await(hyperliquid_info(*client, json::parse(R"({"type":"allMids"})")));
     expect_reply(reply, true, R"({"BTC":"1"})");
@@ -307,6 +311,42 @@ TEST_F(HyperliquidExchangeTest, InfoPostsTheRequestUnsigned) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/info");
     EXPECT_EQ(requests[0].body, R"({"type":"allMids"})");
+}
+
+// Both markets echo under the futures venue's id, with every key, secret, token and signature
+// masked, cut at 400 characters.
+TEST_F(HyperliquidExchangeTest, DebugEchoMasksSecretsAndCutsAtCharacters) {
+    point_at_fake({Endpoint::HyperliquidApi});
+    Credentials credentials;
+    credentials.api_key = "0xWALLET-ADDRESS-1234";
+    credentials.api_secret = "0x0000000000000000000000000000000000000000000000000000000000000001";
+    auto client = new_venue_client(VenueId::HlSpot, credentials);
+    ASSERT_TRUE(client);
+    std::string cyrillic;
+    for (int i = 0; i < 1000; ++i) cyrillic += "ж";
+    server_.push_response(json_reply(
+        200, R"({"status":"err","response":"bad 0xWALLET-ADDRESS-1234","signature":{"r":"0xdead"},)"
+             R"("apiKey":"k-1","token":"t-1"})"));
+    server_.push_response(json_reply(599, cyrillic));
+
+    ScopedDebugEnv env("");
+    testing::internal::CaptureStderr();
+    (void)await(hyperliquid_exchange_action(*client, order_action()));
+    (void)await(hyperliquid_info(*client, json::parse(R"({"type":"allMids"})")));
+    const std::string echoed = testing::internal::GetCapturedStderr();
+
+    const auto newline = echoed.find('\n');
+    ASSERT_NE(newline, std::string::npos) << echoed;
+    const std::string first = echoed.substr(0, newline);
+    EXPECT_TRUE(first.starts_with("[hyperliquid] HTTP 200 OK: ")) << first;
+    for (const char* secret : {"0xWALLET-ADDRESS-1234", "0xdead", "k-1", "t-1"}) {
+        EXPECT_EQ(first.find(secret), std::string::npos) << secret << " in " << first;
+    }
+    EXPECT_NE(first.find("\"status\":\"err\""), std::string::npos) << first;
+
+    std::string expected = "[hyperliquid] HTTP 599 <unknown status code>: ";
+    for (int i = 0; i < 400; ++i) expected += "ж";
+    EXPECT_EQ(echoed.substr(newline + 1), expected + "\n");
 }
 
 }  // namespace

@@ -10,10 +10,9 @@
 #include "core/result.hpp"
 #include "net/keccak.hpp"
 #include "net/secp256k1_signer.hpp"
+#include "venues/venue_session.hpp"
 
-namespace dudovevo {
-
-struct VenueClient;
+namespace dudovevo::grvt {
 
 // The text as a count of 10^-n units, the fraction cut (not rounded) to n digits.
 // Nothing for a sign, a stray character or a value beyond 64 bits: such an order must not be signed.
@@ -52,15 +51,20 @@ struct GrvtOrderPlan {
 };
 
 // The checks and the scaled fields of an order, before any nonce is taken.
-Result<GrvtOrderPlan> grvt_order_plan(const VenueClient& client, const std::string& symbol,
+Result<GrvtOrderPlan> grvt_order_plan(const VenueSession& session, const std::string& symbol,
                                       std::string price_text, double quantity, bool buy, bool reduce_only,
                                       bool market);
 
 // The venue signs a 32-bit nonce.
 std::uint32_t grvt_order_nonce(std::int64_t nonce);
 
-boost::asio::awaitable<Result<boost::json::value>> grvt_create_order(VenueClient& client, std::string symbol,
+// The trading account id held in the passphrase: trimmed, unsigned 64-bit decimal, one "+" allowed.
+Result<std::uint64_t> parse_grvt_account_id(std::string_view passphrase);
+
+// Plans, signs with the wallet key and a fresh nonce, and posts the order through the session.
+boost::asio::awaitable<Result<boost::json::value>> grvt_create_order(VenueSession& session,
+                                                                     std::string symbol,
                                                                      std::string price_text, double quantity,
                                                                      bool buy, bool reduce_only, bool market);
 
-}  // namespace dudovevo
+}  // namespace dudovevo::grvt

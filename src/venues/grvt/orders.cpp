@@ -1,18 +1,15 @@
-#include "net/grvt_signing.hpp"
+#include "venues/grvt/orders.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <cstdio>
 #include <limits>
 
-#include "core/clock.hpp"
 #include "core/json.hpp"
 #include "net/hl_signing.hpp"
 #include "net/signing_encodings.hpp"
-#include "sessions/venue_client.hpp"
-#include "venues/signing_input.hpp"
 
-namespace dudovevo {
+namespace dudovevo::grvt {
 
 namespace json = boost::json;
 
@@ -105,25 +102,20 @@ Result<std::string> grvt_order_body(const GrvtOrderFields& o, const GrvtOrderTex
     return write_json_sorted(json::object{{"order", std::move(order)}});
 }
 
-Result<GrvtOrderPlan> grvt_order_plan(const VenueClient& client, const std::string& symbol,
+Result<GrvtOrderPlan> grvt_order_plan(const VenueSession& session, const std::string& symbol,
                                       std::string price_text, double quantity, bool buy, bool reduce_only,
                                       bool market) {
-    if (!client.wallet_key) return Error{"приватный ключ ключа API должен быть 64 hex-символа (0x…)"};
-    GrvtInstrument instrument;
-    {
-        std::lock_guard lock(client.grvt_instruments_mutex);
-        const auto it = client.grvt_instruments.find(symbol);
-        if (it == client.grvt_instruments.end()) return Error{"Grvt: инструмент " + symbol + " не найден"};
-        instrument = it->second;
-    }
-    auto account = parse_grvt_account_id(client.passphrase);
+    if (!session.wallet_key()) return Error{"приватный ключ ключа API должен быть 64 hex-символа (0x…)"};
+    const auto instrument = session.grvt_instrument(symbol);
+    if (!instrument) return Error{"Grvt: инструмент " + symbol + " не найден"};
+    auto account = parse_grvt_account_id(session.keys().passphrase);
     if (!account) return account.error();
 
-    const ContractSpec spec = lookup_contract_spec(client, symbol);
+    const ContractSpec spec = session.contract_spec(symbol);
     GrvtOrderPlan plan;
     plan.text = {symbol, fixed_text(quantity / spec.contract_size, spec.precision),
                  market ? std::string("0") : std::move(price_text), 0};
-    const auto size = decimal_text_to_scaled_int(plan.text.size_text, instrument.base_decimals);
+    const auto size = decimal_text_to_scaled_int(plan.text.size_text, instrument->base_decimals);
     if (!size) return Error{"Grvt: размер " + plan.text.size_text + " не помещается в целое число"};
     const auto price = decimal_text_to_scaled_int(plan.text.price_text, 9);
     if (!price) return Error{"Grvt: цена " + plan.text.price_text + " не помещается в целое число"};
@@ -131,7 +123,7 @@ Result<GrvtOrderPlan> grvt_order_plan(const VenueClient& client, const std::stri
     plan.fields.sub_account_id = *account;
     plan.fields.is_market = market;
     plan.fields.reduce_only = reduce_only;
-    plan.fields.asset_id = instrument.asset_id;
+    plan.fields.asset_id = instrument->asset_id;
     plan.fields.contract_size = *size;
     plan.fields.limit_price = *price;
     plan.fields.is_buy = buy;
@@ -142,18 +134,36 @@ std::uint32_t grvt_order_nonce(std::int64_t nonce) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(nonce) % kNonceModulus);
 }
 
-boost::asio::awaitable<Result<json::value>> grvt_create_order(VenueClient& client, std::string symbol,
-                                                              std::string price_text, double quantity,
-                                                              bool buy, bool reduce_only, bool market) {
-    auto plan = grvt_order_plan(client, symbol, std::move(price_text), quantity, buy, reduce_only, market);
-    if (!plan) co_return plan.error();
-    plan->fields.nonce = grvt_order_nonce(next_nonce(client));
-    plan->fields.expiration_ns = now_ms() * 1'000'000 + kSevenDaysNs;
-    plan->text.client_order_id = static_cast<std::uint64_t>(next_nonce(client)) | (std::uint64_t{1} << 63);
-
-    auto body = grvt_order_body(plan->fields, plan->text, *client.wallet_key);
-    if (!body) co_return body.error();
-    co_return co_await venue_signed_request(client, "POST", "/full/v1/create_order", "", std::move(*body));
+Result<std::uint64_t> parse_grvt_account_id(std::string_view passphrase) {
+    const Error bad{"Trading account ID должен быть числом (Grvt → API keys)"};
+    constexpr std::string_view kSpace = " \t\r\n\f\v";
+    const auto first = passphrase.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return bad;
+    std::string_view text = passphrase.substr(first, passphrase.find_last_not_of(kSpace) - first + 1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return bad;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return bad;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return bad;
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
-}  // namespace dudovevo
+boost::asio::awaitable<Result<json::value>> grvt_create_order(VenueSession& session, std::string symbol,
+                                                              std::string price_text, double quantity,
+                                                              bool buy, bool reduce_only, bool market) {
+    auto plan = grvt_order_plan(session, symbol, std::move(price_text), quantity, buy, reduce_only, market);
+    if (!plan) co_return plan.error();
+    plan->fields.nonce = grvt_order_nonce(session.next_nonce());
+    plan->fields.expiration_ns = session.local_now_ms() * 1'000'000 + kSevenDaysNs;
+    plan->text.client_order_id = static_cast<std::uint64_t>(session.next_nonce()) | (std::uint64_t{1} << 63);
+
+    auto body = grvt_order_body(plan->fields, plan->text, *session.wallet_key());
+    if (!body) co_return body.error();
+    co_return co_await session.signed_request("POST", "/full/v1/create_order", "", std::move(*body));
+}
+
+}  // namespace dudovevo::grvt
