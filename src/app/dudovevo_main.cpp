@@ -17,7 +17,7 @@
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
-#include "net/vornex_web_client.hpp"
+#include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"

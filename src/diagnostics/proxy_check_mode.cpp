@@ -10,12 +10,12 @@
 #include "core/result.hpp"
 #include "core/task.hpp"
 #include "core/venue_id.hpp"
-#include "net/proxy_check_target.hpp"
 #include "transport/proxy_check.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_registry.hpp"
 #include "transport/proxy_url.hpp"
 #include "transport/websocket.hpp"
+#include "venues/binance/proxy_check_target.hpp"
 #include "venues/dispatch/instrument_list.hpp"
 
 namespace dudovevo {

@@ -5,9 +5,9 @@
 
 #include "core/keychain.hpp"
 #include "core/task.hpp"
-#include "net/proxy_check_target.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "transport/proxy_url.hpp"
+#include "venues/binance/proxy_check_target.hpp"
 
 namespace dudovevo {
 

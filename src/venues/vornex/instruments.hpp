@@ -8,7 +8,7 @@
 
 #include "core/log.hpp"
 #include "core/result.hpp"
-#include "net/vornex_web_client.hpp"
+#include "sessions/vornex_web_session.hpp"
 #include "venues/instrument_catalog.hpp"
 
 namespace dudovevo::vornex {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+
+#include "core/result.hpp"
+#include "venues/reply_rules.hpp"
+
+namespace dudovevo::bingx {
+
+Result<boost::json::value> check_reply(const Reply& r);
+
+}  // namespace dudovevo::bingx

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/endpoints.hpp"
+#include "core/result.hpp"
+#include "venues/signing_input.hpp"
+
+namespace dudovevo::bitget {
+
+Result<SignedRequest> sign(const SigningKeys& keys, const SignInput& in);
+
+}  // namespace dudovevo::bitget

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/endpoints.hpp"
+#include "core/result.hpp"
+#include "venues/signing_input.hpp"
+
+namespace dudovevo::lbank {
+
+// `echostr` is a fresh client id.
+Result<SignedRequest> sign(const SigningKeys& keys, const SignInput& in, std::string echostr);
+
+}  // namespace dudovevo::lbank

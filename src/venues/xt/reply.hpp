@@ -1,0 +1,13 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+
+#include "core/result.hpp"
+#include "venues/reply_rules.hpp"
+
+namespace dudovevo::xt {
+
+Result<boost::json::value> check_futures_reply(const Reply& r);
+Result<boost::json::value> check_spot_reply(const Reply& r);
+
+}  // namespace dudovevo::xt

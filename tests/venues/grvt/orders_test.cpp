@@ -1,0 +1,226 @@
+#include "venues/grvt/orders.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "crypto/base64.hpp"
+#include "crypto/digest.hpp"
+#include "crypto/hex.hpp"
+#include "sessions/venue_client.hpp"
+#include "venues/request_text.hpp"
+
+namespace dudovevo {
+namespace {
+
+using namespace grvt;
+
+namespace json = boost::json;
+
+constexpr std::string_view kKeyOne = "0x0000000000000000000000000000000000000000000000000000000000000001";
+
+TEST(DecimalTextToScaledInt, Cases) {
+    struct Case {
+        std::string text;
+        unsigned decimals;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {
+        {"65000.5", 9, 65'000'500'000'000},
+        {"0.0010", 3, 1},
+        {"0.0019", 3, 1},  // cut, not rounded
+        {"0.001", 9, 1'000'000},
+        {"+12", 2, 1200},
+        {"007", 0, 7},
+        {"0", 9, 0},
+        {"", 9, 0},
+        {"18446744073709551615", 0, 18'446'744'073'709'551'615u},
+        // A value that does not fit must not be signed as 0.
+        {"18446744073709551616", 0, std::nullopt},
+        {"18446744073.709551616", 9, std::nullopt},
+        {"-1", 9, std::nullopt},
+        {"1e5", 0, std::nullopt},
+        {"1.2.3", 9, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decimal_text_to_scaled_int(c.text, c.decimals), c.expected);
+    }
+}
+
+TEST(GrvtOrderNonce, WrapsToThirtyTwoBits) {
+    EXPECT_EQ(grvt_order_nonce(1'700'000'000'000), 3'487'918'475u);
+    EXPECT_EQ(grvt_order_nonce(4'294'967'295), 0u);
+}
+
+TEST(ParseGrvtAccountId, Cases) {
+    struct Case {
+        std::string text;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {
+        {"123", 123},          {"  +42\t", 42},       {"18446744073709551615", 18'446'744'073'709'551'615u},
+        {"", std::nullopt},    {"  ", std::nullopt},  {"+", std::nullopt},
+        {"-5", std::nullopt},  {"12a", std::nullopt}, {"18446744073709551616", std::nullopt},
+        {"++1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto id = parse_grvt_account_id(c.text);
+        if (c.expected) {
+            ASSERT_TRUE(id) << id.error().text;
+            EXPECT_EQ(*id, *c.expected);
+        } else {
+            ASSERT_FALSE(id);
+            EXPECT_EQ(id.error().text, "Trading account ID должен быть числом (Grvt → API keys)");
+        }
+    }
+}
+
+class GrvtOrderTest : public ::testing::Test {
+  protected:
+    void SetUp() override { make_client(); }
+    // The session of a connection with these credentials, the instrument and its spec known.
+    void make_client(const std::function<void(Credentials&)>& change = {}) {
+        Credentials credentials;
+        credentials.api_secret = std::string(kKeyOne);
+        credentials.pass_phrase = "424242";
+        if (change) change(credentials);
+        client_ = new_venue_client(VenueId::GrvtPerp, credentials);
+        ASSERT_TRUE(client_);
+        client_->set_grvt_instrument("BTC_USDT_Perp", {0x030501, 9});
+        client_->set_contract_spec("BTC_USDT_Perp", {1.0, 3});
+    }
+    std::shared_ptr<VenueClient> client_;
+};
+
+TEST_F(GrvtOrderTest, MarketBuySignsScaledSizeAndNoPrice) {
+    const auto plan = grvt_order_plan(*client_, "BTC_USDT_Perp", "65000", 0.001, true, false, true);
+    ASSERT_TRUE(plan) << plan.error().text;
+    EXPECT_EQ(plan->text.size_text, "0.001");
+    EXPECT_EQ(plan->text.price_text, "0");
+    EXPECT_EQ(plan->fields.contract_size, 1'000'000u);
+    EXPECT_EQ(plan->fields.limit_price, 0u);
+    EXPECT_EQ(plan->fields.sub_account_id, 424242u);
+    EXPECT_EQ(plan->fields.asset_id, 0x030501u);
+
+    auto fields = plan->fields;
+    fields.nonce = 3'487'918'475u;
+    fields.expiration_ns = 1'700'000'000'000'000'000;
+    auto text = plan->text;
+    text.client_order_id = 9'223'372'036'854'775'809u;
+    const auto body = grvt_order_body(fields, text, *client_->wallet_key());
+    ASSERT_TRUE(body) << body.error().text;
+    const json::value v = json::parse(*body);
+    const auto& order = v.at("order").as_object();
+    EXPECT_EQ(order.at("time_in_force").as_string(), "IMMEDIATE_OR_CANCEL");
+    EXPECT_EQ(order.at("is_market").as_bool(), true);
+    EXPECT_EQ(order.at("sub_account_id").as_string(), "424242");
+    EXPECT_EQ(json::serialize(order.at("legs")),
+              R"([{"instrument":"BTC_USDT_Perp","is_buying_asset":true,"size":"0.001"}])");
+    EXPECT_EQ(json::serialize(order.at("metadata")), R"({"client_order_id":"9223372036854775809"})");
+    const auto& sig = order.at("signature").as_object();
+    EXPECT_EQ(sig.at("signer").as_string(), "0x7e5f4552091a69125d5dfcb7b8c2659029395bdf");
+    EXPECT_EQ(sig.at("expiration").as_string(), "1700000000000000000");
+    EXPECT_EQ(sig.at("nonce").to_number<std::uint64_t>(), 3'487'918'475u);
+
+    // The signature is over the order digest and recovers to the wallet.
+    RecoverableSignature parsed;
+    const std::string r(sig.at("r").as_string()), s(sig.at("s").as_string());
+    ASSERT_EQ(r.size(), 66u);
+    for (std::size_t i = 0; i < 32; ++i) {
+        parsed.r[i] = static_cast<std::uint8_t>(std::stoi(r.substr(2 + 2 * i, 2), nullptr, 16));
+        parsed.s[i] = static_cast<std::uint8_t>(std::stoi(s.substr(2 + 2 * i, 2), nullptr, 16));
+    }
+    parsed.recovery_id = static_cast<int>(sig.at("v").as_int64()) - 27;
+    const auto signer = recover_address(grvt_order_digest(fields), parsed);
+    ASSERT_TRUE(signer);
+    EXPECT_EQ(address_text(*signer), "0x7e5f4552091a69125d5dfcb7b8c2659029395bdf");
+}
+
+TEST_F(GrvtOrderTest, LimitOrderSendsItsPriceText) {
+    const auto plan = grvt_order_plan(*client_, "BTC_USDT_Perp", "65000.5", 0.0025, false, true, false);
+    ASSERT_TRUE(plan) << plan.error().text;
+    EXPECT_EQ(plan->fields.limit_price, 65'000'500'000'000u);
+    EXPECT_EQ(plan->text.size_text, "0.003");  // rounded to the precision
+    const auto body = grvt_order_body(plan->fields, plan->text, *client_->wallet_key());
+    ASSERT_TRUE(body);
+    const json::value v = json::parse(*body);
+    const auto& order = v.at("order").as_object();
+    EXPECT_EQ(order.at("time_in_force").as_string(), "GOOD_TILL_TIME");
+    EXPECT_EQ(order.at("reduce_only").as_bool(), true);
+    EXPECT_EQ(order.at("legs").as_array().at(0).at("limit_price").as_string(), "65000.5");
+}
+
+TEST_F(GrvtOrderTest, DigestCoversEveryField) {
+    GrvtOrderFields base;
+    base.sub_account_id = 1;
+    base.asset_id = 2;
+    base.contract_size = 3;
+    base.limit_price = 4;
+    base.nonce = 5;
+    base.expiration_ns = 6;
+    const Digest32 d0 = grvt_order_digest(base);
+    std::vector<GrvtOrderFields> changed(9, base);
+    changed[0].sub_account_id = 9;
+    changed[1].is_market = true;
+    changed[2].reduce_only = true;
+    changed[3].asset_id = 9;
+    changed[4].contract_size = 9;
+    changed[5].limit_price = 9;
+    changed[6].is_buy = true;
+    changed[7].nonce = 9;
+    changed[8].expiration_ns = 9;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(grvt_order_digest(changed[i]), d0);
+    }
+}
+
+TEST_F(GrvtOrderTest, RefusalsBeforeSigning) {
+    struct Case {
+        std::string name;
+        std::function<void(Credentials&)> setup;
+        std::string symbol;
+        double quantity;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"unknown symbol", [](Credentials&) {}, "ETH_USDT_Perp", 1.0,
+         "Grvt: инструмент ETH_USDT_Perp не найден"},
+        {"no wallet key", [](Credentials& c) { c.api_secret = "not a key"; }, "BTC_USDT_Perp", 1.0,
+         "приватный ключ ключа API должен быть 64 hex-символа (0x…)"},
+        {"bad account id", [](Credentials& c) { c.pass_phrase = "abc"; }, "BTC_USDT_Perp", 1.0,
+         "Trading account ID должен быть числом (Grvt → API keys)"},
+        {"size too large", [](Credentials&) {}, "BTC_USDT_Perp", 1e12,
+         "Grvt: размер 1000000000000.000 не помещается в целое число"},
+        {"negative size", [](Credentials&) {}, "BTC_USDT_Perp", -1.0,
+         "Grvt: размер -1.000 не помещается в целое число"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_client(c.setup);
+        const auto plan = grvt_order_plan(*client_, c.symbol, "1", c.quantity, true, false, false);
+        ASSERT_FALSE(plan);
+        EXPECT_EQ(plan.error().text, c.expected);
+    }
+    make_client();
+    const auto price = grvt_order_plan(*client_, "BTC_USDT_Perp", "-5", 1.0, true, false, false);
+    ASSERT_FALSE(price);
+    EXPECT_EQ(price.error().text, "Grvt: цена -5 не помещается в целое число");
+}
+
+TEST(LookupContractSpec, UnknownSymbolGivesDefaults) {
+    VenueClient client(VenueId::GrvtPerp, Credentials{}, nullptr);
+    client.set_contract_spec("X", {0.01, 2});
+    const auto known = client.contract_spec("X");
+    EXPECT_EQ(known.contract_size, 0.01);
+    EXPECT_EQ(known.precision, 2);
+    const auto unknown = client.contract_spec("Y");
+    EXPECT_EQ(unknown.contract_size, 1.0);
+    EXPECT_EQ(unknown.precision, 8);
+}
+
+}  // namespace
+}  // namespace dudovevo
