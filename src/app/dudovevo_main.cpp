@@ -100,7 +100,7 @@ int dudovevo_main(int argc, char** argv) {
     if (auto web = new_vornex_web_client()) {
         const std::string line = "session: " + vornex_session_summary(*web) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
-        install_vornex_web_client(std::move(web));
+        install_vornex_web_access(std::move(web));
     } else {
         print_error_line("http client: Vornex is not available in this run");
     }

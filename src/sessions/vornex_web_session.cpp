@@ -76,14 +76,7 @@ std::string hex64_padded(std::uint64_t v) {
     return std::string(16 - out.size(), '0') + out;
 }
 
-std::shared_mutex g_installed_mutex;
-std::shared_ptr<VornexWebClient> g_installed;
-
 }  // namespace
-
-const std::string_view kVornexUserAgent =
-    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/156.0.0.0 Safari/537.36";
 
 VornexWebClient::VornexWebClient(std::string tz, std::shared_ptr<HttpClient> http, VornexSession session)
     : tz_(std::move(tz)), http_(std::move(http)), session_(std::move(session)) {}
@@ -118,16 +111,6 @@ std::shared_ptr<VornexWebClient> new_vornex_web_client() {
         std::make_shared<VornexWebClient>(env_text("VN_TZ").value_or("3"), std::move(http), std::move(start));
     if (cookie) (void)apply_vornex_cookie_text(*client, *cookie);
     return client;
-}
-
-std::shared_ptr<VornexWebClient> installed_vornex_web_client() {
-    std::shared_lock lock(g_installed_mutex);
-    return g_installed;
-}
-
-void install_vornex_web_client(std::shared_ptr<VornexWebClient> client) {
-    std::unique_lock lock(g_installed_mutex);
-    g_installed = std::move(client);
 }
 
 Result<std::string> apply_vornex_cookie_text(VornexWebClient& client, std::string_view text) {
@@ -202,6 +185,16 @@ HttpHeaders vornex_request_headers(VornexWebClient& client) {
     insert_header_if_valid(h, "Referer", origin + "/");
     insert_header_if_valid(h, "Cookie", cookie);
     return h;
+}
+
+boost::asio::awaitable<Result<std::string>> VornexWebClient::get_body(std::string_view path,
+                                                                      std::string extra_query) {
+    HttpRequest request;
+    request.url = vornex_request_url(*this, path) + extra_query;
+    request.headers = vornex_request_headers(*this);
+    auto reply = co_await vornex_get(*this, std::move(request));
+    if (!reply) co_return reply.error();
+    co_return std::move(reply->body);
 }
 
 boost::asio::awaitable<Result<VornexReply>> vornex_get(const VornexWebClient& client, HttpRequest request) {

@@ -11,11 +11,12 @@
 #include "core/result.hpp"
 #include "sessions/vornex_cookie.hpp"
 #include "transport/http_client.hpp"
+#include "venues/vornex/web_access.hpp"
 
 namespace dudovevo {
 
 // The one shared object through which every Vornex web request is built and sent.
-class VornexWebClient {
+class VornexWebClient final : public VornexWebAccess {
   public:
     VornexWebClient(std::string tz, std::shared_ptr<HttpClient> http, VornexSession session);
 
@@ -25,6 +26,9 @@ class VornexWebClient {
     void replace_session(VornexSession session);
     // The counter's old value.
     std::uint64_t next_trace() { return trace_counter_.fetch_add(1, std::memory_order_relaxed); }
+
+    boost::asio::awaitable<Result<std::string>> get_body(std::string_view path,
+                                                         std::string extra_query) override;
 
   private:
     std::string tz_;
@@ -37,10 +41,6 @@ class VornexWebClient {
 // Built from the venue's proxy, the VN_ variables and the cookie of VN_COOKIE or the session file;
 // null only when its HTTP client could not be made.
 std::shared_ptr<VornexWebClient> new_vornex_web_client();
-
-// The process-wide client; null until installed (or when it could not be built).
-std::shared_ptr<VornexWebClient> installed_vornex_web_client();
-void install_vornex_web_client(std::shared_ptr<VornexWebClient> client);
 
 // Parses the pasted text into the session and stores it in the session file; the summary, or the
 // error when the text has no c_token (nothing changes then).
@@ -59,9 +59,6 @@ HttpHeaders vornex_request_headers(VornexWebClient& client);
 
 // 32 hex digits: (t1 * multiplier mod 2^128) ^ t2 ^ (n << 64).
 std::string vornex_trace_id(std::uint64_t n, std::uint64_t t1, std::uint64_t t2);
-
-// "Mozilla/5.0 ..." as the browser the session was copied from would send it.
-extern const std::string_view kVornexUserAgent;
 
 struct VornexReply {
     std::string body;

@@ -76,7 +76,7 @@ void start_vornex_instrument_load(Runtime& rt, InstrumentLoadRequests& requests,
                                   const std::shared_ptr<LogBuffer>& log,
                                   const std::shared_ptr<InstrumentCatalog>& catalog) {
     if (!requests.take_vornex()) return;
-    spawn(rt, "instruments vornex", vornex::load_instruments(installed_vornex_web_client(), log, catalog))
+    spawn(rt, "instruments vornex", vornex::load_instruments(installed_vornex_web_access(), log, catalog))
         .detach();
 }
 

@@ -55,13 +55,6 @@ std::uint32_t leverage_from(const std::optional<std::string>& text) {
     return value == 0 ? kDefault : value;
 }
 
-HttpRequest session_request(VornexWebClient& web, std::string_view business_type) {
-    HttpRequest request;
-    request.url = vornex_request_url(web, kSymbolPath) + "&business_type=" + std::string(business_type);
-    request.headers = vornex_request_headers(web);
-    return request;
-}
-
 }  // namespace
 
 std::vector<std::string> split_price_steps(std::string_view digit_merge) {
@@ -132,15 +125,15 @@ boost::asio::awaitable<Result<std::string>> fetch_instruments(std::string busine
     co_return std::move(reply->body);
 }
 
-boost::asio::awaitable<void> load_instruments(std::shared_ptr<VornexWebClient> web,
+boost::asio::awaitable<void> load_instruments(std::shared_ptr<VornexWebAccess> web,
                                               std::shared_ptr<LogBuffer> log,
                                               std::shared_ptr<InstrumentCatalog> catalog) {
     std::vector<InstrumentInfo> rows;
     for (std::string_view business_type : {std::string_view("USDT"), std::string_view("USDC")}) {
         if (web) {
-            auto reply = co_await vornex_get(*web, session_request(*web, business_type));
-            if (reply) {
-                parse_instruments(reply->body, rows);
+            auto body = co_await web->get_body(kSymbolPath, "&business_type=" + std::string(business_type));
+            if (body) {
+                parse_instruments(*body, rows);
                 continue;
             }
         }

@@ -8,8 +8,8 @@
 
 #include "core/log.hpp"
 #include "core/result.hpp"
-#include "sessions/vornex_web_session.hpp"
 #include "venues/instrument_catalog.hpp"
+#include "venues/vornex/web_access.hpp"
 
 namespace dudovevo::vornex {
 
@@ -26,7 +26,7 @@ std::vector<std::string> split_price_steps(std::string_view digit_merge);
 
 // Both business types, through the web session when there is one and publicly when that fails;
 // merged, one row per symbol (the USDT one first), into the catalogue's vornex rows.
-boost::asio::awaitable<void> load_instruments(std::shared_ptr<VornexWebClient> web,
+boost::asio::awaitable<void> load_instruments(std::shared_ptr<VornexWebAccess> web,
                                               std::shared_ptr<LogBuffer> log,
                                               std::shared_ptr<InstrumentCatalog> catalog);
 

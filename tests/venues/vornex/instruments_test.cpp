@@ -14,6 +14,7 @@
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "sessions/vornex_web_session.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/loopback_proxy_record.hpp"
 #include "support/real_proxy.hpp"
@@ -257,7 +258,7 @@ TEST_F(VornexListTest, BothFormsUseTheVenuesProxy) {
 TEST_F(VornexListTest, StartedOnceWithTheInstalledClient) {
     server_.set_handler(
         [](const RecordedRequest&) { return FakeResponse{.body = reply({element("X", "x")})}; });
-    install_vornex_web_client(web_client());
+    install_vornex_web_access(web_client());
     InstrumentLoadRequests requests;
     for (int frame = 0; frame < 3; ++frame) start_vornex_instrument_load(runtime_, requests, log_, catalog_);
 
@@ -266,7 +267,7 @@ TEST_F(VornexListTest, StartedOnceWithTheInstalledClient) {
     while (log_->lines().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     runtime_.stop();
-    install_vornex_web_client(nullptr);
+    install_vornex_web_access(nullptr);
 
     EXPECT_EQ(symbols_and_bases(), std::vector<std::string>{"X=x"});
     const auto requests_seen = server_.requests();
