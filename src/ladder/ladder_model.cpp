@@ -140,8 +140,8 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
 
     static const BookState kNoBook;
     const BookState& book = in.book ? *in.book : kNoBook;
-    const std::optional<double> last_price =
-        book.last_trade ? std::optional<double>(book.last_trade->first) : std::nullopt;
+    // A pointer into the book, where g++ 12 wrongly warns that an optional copy may be uninitialised.
+    const double* last_price = book.last_trade ? &book.last_trade->first : nullptr;
 
     const PositionRow* position = nullptr;
     for (const PositionRow& p : in.positions) {
@@ -182,7 +182,7 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
             switch (e.unit) {
                 case WheelUnit::Points: sum += e.delta / kLadderRowHeight; break;
                 case WheelUnit::Lines: sum += e.delta * 3.0; break;
-                case WheelUnit::Pages: sum += e.delta * g.rows * 0.5; break;
+                case WheelUnit::Pages: sum += e.delta * static_cast<float>(g.rows) * 0.5; break;
             }
         }
         if (sum != 0) {
@@ -210,7 +210,7 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
     g.ladder_left = body.x1 - (g.price_width + g.volume_width + kOrderCellWidth);
     g.free_width = std::max(g.ladder_left - body.x0, 0.0f);
     g.divider_x = body.x0 + column.divider_ratio * g.free_width;
-    g.bottom = body.y0 + g.rows * kLadderRowHeight;
+    g.bottom = body.y0 + static_cast<float>(g.rows) * kLadderRowHeight;
     const float left = g.ladder_left;
     const float right = body.x1;
     const float price_x0 = left + g.volume_width;
@@ -277,7 +277,7 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
     for (int k = 0; k < g.rows; ++k) {
         LadderRow row;
         row.key = sat_sub(column.top_price_key, sat_mul(k, step));
-        row.y0 = body.y0 + k * kLadderRowHeight;
+        row.y0 = body.y0 + static_cast<float>(k) * kLadderRowHeight;
         const std::int64_t key = row.key;
         const float y0 = row.y0;
         const float yc = y0 + 8.5f;
@@ -376,7 +376,7 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
                 frame.result.place_order = std::pair{"SELL_OPEN", key_price(key)};
             }
         }
-        frame.rows.push_back(std::move(row));
+        frame.rows.push_back(row);
     }
 
     paint.line(price_x0, body.y0, price_x0, g.bottom, c.grid, 1);
@@ -395,7 +395,7 @@ LadderFrame ladder_frame(LadderColumn& column, const LadderFrameInput& in) {
         const std::int64_t entry_key = price_key(position->entry_price);
         paint.text(bar.x0 + third / 2, yc, format_price_key(entry_key, column.price_decimals, true),
                    kLadderWhite, 16, TextAnchor::Centre);
-        const double value = last_price.value_or(position->entry_price) * position->size;
+        const double value = (last_price ? *last_price : position->entry_price) * position->size;
         paint.text(bar.x0 + 1.5f * third, yc,
                    std::string(position->is_long ? "L " : "S ") + format_volume_short(value) + "$",
                    kLadderWhite, 16, TextAnchor::Centre);

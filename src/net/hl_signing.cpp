@@ -20,6 +20,9 @@ template <class... F>
 struct Overload : F... {
     using F::operator()...;
 };
+// clang 14 (the fuzz build, clang-tidy) does not deduce an aggregate's arguments by itself.
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -80,7 +83,7 @@ const json::value* member(const json::value* v, std::string_view key) {
     return v->get_object().if_contains(key);
 }
 
-HttpRequest post_json(std::string path, std::string body) {
+HttpRequest post_json(const std::string& path, std::string body) {
     HttpRequest request;
     request.method = "POST";
     request.url = endpoint(Endpoint::HyperliquidApi) + path;
@@ -91,7 +94,13 @@ HttpRequest post_json(std::string path, std::string body) {
 
 }  // namespace
 
-HlActionValue hl_map(HlActionValue::Map members) { return {std::move(members)}; }
+// Emplaced by index: the converting constructor makes clang 14 with libstdc++ look into the pair
+// before its type is complete.
+HlActionValue hl_map(HlActionValue::Map members) {
+    HlActionValue value;
+    value.node.emplace<0>(std::move(members));
+    return value;
+}
 HlActionValue hl_array(HlActionValue::Array elements) { return {std::move(elements)}; }
 HlActionValue hl_text(std::string text) { return {std::move(text)}; }
 HlActionValue hl_unsigned(std::uint64_t v) { return {v}; }

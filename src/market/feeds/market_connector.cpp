@@ -55,7 +55,9 @@ std::string path_segment(std::string_view value) {
     return escape_url_value(value);
 }
 
-std::string snapshot_entry(std::string rest_url) { return std::string(kSnapshotEntryPrefix) + rest_url; }
+std::string snapshot_entry(const std::string& rest_url) {
+    return std::string(kSnapshotEntryPrefix) + rest_url;
+}
 
 // OKX and Blofin share the channel names and the "ping" keep-alive.
 MarketConnector books_and_trades(const Inputs& in, Endpoint base, std::string_view path) {
@@ -248,7 +250,7 @@ MarketConnector apex(const Inputs& in) {
 }
 
 MarketConnector grvt(const Inputs& in) {
-    const auto sub = [](int id, std::string selector, std::string_view stream) {
+    const auto sub = [](int id, const std::string& selector, std::string_view stream) {
         return text(
             json::object{{"id", id},
                          {"jsonrpc", "2.0"},
