@@ -42,18 +42,20 @@ static_assert(kSigningKeys.size() * kStatuses.size() <= 256);
 // The clients are built once: the rules read nothing but the signing key, and the echo's masking
 // reads the secrets, so these carry some that fuzzed bodies may hold.
 const VenueClient& client_for(std::size_t rule) {
-    static const auto clients = [] {
-        std::array<VenueClient, kSigningKeys.size()> all;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            all[i].venue_id = std::string(kSigningKeys[i]);
-            all[i].signing_key = std::string(kSigningKeys[i]);
-            all[i].api_key = "fuzz-key";
-            all[i].api_secret = "fuzz-secret";
-            all[i].passphrase = "fuzz-pass";
-            if (!dudovevo::venue_scheme_of(all[i].signing_key)) fail("no rule", kSigningKeys[i], 0);
+    // Built in place: a client holds a mutex and cannot be copied.
+    static std::array<VenueClient, kSigningKeys.size()> clients;
+    static const bool built = [] {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            clients[i].venue_id = std::string(kSigningKeys[i]);
+            clients[i].signing_key = std::string(kSigningKeys[i]);
+            clients[i].api_key = "fuzz-key";
+            clients[i].api_secret = "fuzz-secret";
+            clients[i].passphrase = "fuzz-pass";
+            if (!dudovevo::venue_scheme_of(clients[i].signing_key)) fail("no rule", kSigningKeys[i], 0);
         }
-        return all;
+        return true;
     }();
+    (void)built;
     return clients[rule];
 }
 

@@ -18,7 +18,7 @@ namespace {
 }
 
 bool holds_separator(std::string_view value) {
-    return value.find_first_of(std::string_view(" \t\n\r\f\v;&?", 11)) != std::string_view::npos;
+    return value.find_first_of(" \t\n\r\f\v;&?") != std::string_view::npos;
 }
 
 }  // namespace

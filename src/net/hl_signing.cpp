@@ -94,13 +94,7 @@ HttpRequest post_json(const std::string& path, std::string body) {
 
 }  // namespace
 
-// Emplaced by index: the converting constructor makes clang 14 with libstdc++ look into the pair
-// before its type is complete.
-HlActionValue hl_map(HlActionValue::Map members) {
-    HlActionValue value;
-    value.node.emplace<0>(std::move(members));
-    return value;
-}
+HlActionValue hl_map(HlActionValue::Map members) { return {std::move(members)}; }
 HlActionValue hl_array(HlActionValue::Array elements) { return {std::move(elements)}; }
 HlActionValue hl_text(std::string text) { return {std::move(text)}; }
 HlActionValue hl_unsigned(std::uint64_t v) { return {v}; }
