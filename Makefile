@@ -14,7 +14,8 @@ run: deps
 	cmake --build --preset release -j $(JOBS) --target dudovevo
 	./build/release/src/app/dudovevo $(ARGS)
 
-# About 10 minutes from a warm ccache on 8 cores, about 25 from a cold one (the four builds dominate).
+# About 15 minutes from a warm ccache on 8 cores (tidy 4, fuzz 2.5, the suites 4), 25 or so from a
+# cold one, where the four builds dominate.
 test: format-check test-debug tidy test-asan test-tsan fuzz
 
 test-debug: deps
