@@ -4,7 +4,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell scripts/build-jobs)
 ARGS ?=
 
-.PHONY: run test test-debug test-asan fuzz bench deps format-check
+.PHONY: run test test-debug tidy test-asan test-tsan fuzz bench deps format-check
 
 deps:
 	@scripts/install-deps
@@ -14,24 +14,39 @@ run: deps
 	cmake --build --preset release -j $(JOBS) --target dudovevo
 	./build/release/src/app/dudovevo $(ARGS)
 
-test: format-check test-debug test-asan fuzz
+# About 15 minutes from a warm ccache on 8 cores (tidy 4, fuzz 2.5, the suites 4), 25 or so from a
+# cold one, where the four builds dominate.
+test: format-check test-debug tidy test-asan test-tsan fuzz
 
 test-debug: deps
 	cmake --preset ci >/dev/null
 	cmake --build --preset ci -j $(JOBS)
 	scripts/with-secret-service ctest --preset ci -j $(JOBS)
 
+# clang-tidy with the checks of .clang-tidy over src/, on the ci build's compile commands, 8 jobs.
+tidy: deps
+	cmake --preset ci >/dev/null
+	scripts/tidy build/ci 8
+
 test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	scripts/with-secret-service ctest --preset asan -j $(JOBS)
 
-# The market parser under libFuzzer (clang) for a bounded time; FUZZ_SECONDS changes how long.
-FUZZ_SECONDS ?= 60
+# The tests of the threaded code under ThreadSanitizer; the tsan test preset picks them by suite name.
+test-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	scripts/with-secret-service ctest --preset tsan -j $(JOBS)
+
+# Every libFuzzer target (clang) side by side for FUZZ_SECONDS each, so about that long in all: the
+# market parser, the venues' reply rules, the instrument list readers, the proxy URL reader and the
+# Vornex cookie reader.
+FUZZ_SECONDS ?= 120
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	scripts/fuzz-market-parser build/fuzz/fuzz/market_parser_fuzz $(FUZZ_SECONDS)
+	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -3,7 +3,14 @@ function(app_target_settings target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
     target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Wpedantic -Wshadow -Werror=switch -Werror=return-type)
+        -Wall -Wextra -Wpedantic -Wshadow -Werror=switch -Werror=return-type
+        # False alarms of g++ 12 inside library code: Asio's coroutine frames (aligned_alloc, freed by
+        # the frame's own delete) look like a mismatched new and delete in every coroutine, and
+        # std::string::replace inlined into a loop looks like an overlapping memcpy.
+        "$<$<CXX_COMPILER_ID:GNU>:-Wno-mismatched-new-delete;-Wno-restrict>")
+    if(DUDOVEVO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     if(DUDOVEVO_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=${DUDOVEVO_SANITIZE} -fno-omit-frame-pointer
             -fno-sanitize-recover=all)
@@ -31,5 +38,7 @@ function(add_subsystem_tests name)
     app_target_settings(${name})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    # The tests find their data here, not by __FILE__: ccache with a base folder makes that relative.
+    target_compile_definitions(${name} PRIVATE DUDOVEVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -73,7 +73,7 @@ std::string format_log_line(std::int64_t now_ms, std::int64_t utc_offset_hours, 
     return line;
 }
 
-void append_log_line(const std::shared_ptr<LogBuffer>& buffer, std::string text) {
+void append_log_line(const std::shared_ptr<LogBuffer>& buffer, const std::string& text) {
     std::string line = format_log_line(now_ms(), local_utc_offset_hours(), text);
     write_to_log_file(line + "\n");
     if (buffer) buffer->push(std::move(line));

@@ -31,6 +31,6 @@ std::string format_log_line(std::int64_t now_ms, std::int64_t utc_offset_hours, 
 
 // Writes the line to dudovevo.log in the data folder and pushes it into `buffer`. Never fails towards
 // the caller: a file that cannot be written only loses the line on disk.
-void append_log_line(const std::shared_ptr<LogBuffer>& buffer, std::string text);
+void append_log_line(const std::shared_ptr<LogBuffer>& buffer, const std::string& text);
 
 }  // namespace dudovevo

@@ -67,13 +67,13 @@ void apply_trade(const json::value& element, BookState& book) {
     book.last_trade_seq = std::max(book.last_trade_seq, seq);
 }
 
-json::object subscription(std::string_view topic, std::string id, const std::string& symbol,
+json::object subscription(std::string_view topic, std::string_view id, const std::string& symbol,
                           json::object params) {
     params["binary"] = true;
     params["reduceSerial"] = true;
     json::object sub;
     sub["event"] = "sub";
-    sub["id"] = std::move(id);
+    sub["id"] = id;
     sub["params"] = std::move(params);
     sub["symbol"] = symbol;
     sub["topic"] = topic;

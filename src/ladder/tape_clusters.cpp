@@ -83,7 +83,7 @@ std::vector<TapeMark> tape_marks(const TradeRing& trades, const PaneLayout& layo
     const double lmin = std::log(std::max(smallest, 1.0));
     const double lmax = std::log(std::max(largest, 1.0));
     const double top = std::max(lmax, lmin + 2);
-    const double step = static_cast<double>(layout.step);
+    const auto step = static_cast<double>(layout.step);
     auto y_of = [&](double price) {
         return static_cast<float>((static_cast<double>(layout.top_key) - price * kUnitsPerPrice) / step *
                                       kLadderRowHeight +
@@ -174,7 +174,7 @@ void paint_tape(const PaneLayout& layout, std::span<const TapeMark> marks, const
             paint.convex(stretched_outline(m.x, mid, r, h), colour);
         }
         std::string label = tape_label(m.value);
-        const float length = static_cast<float>(label.size());
+        const auto length = static_cast<float>(label.size());
         const float size = std::max(std::min(0.9f * r, 1.75f * r / (0.56f * length)), 5.0f);
         paint.text(m.x, mid, std::move(label), kLadderWhite, size, TextAnchor::Centre);
     }

@@ -10,12 +10,13 @@ namespace dudovevo {
 
 // The cookie fields of the user's Vornex browser login; the empty text when unknown.
 struct VornexSession {
-    std::string c_token;
-    std::string d;
-    std::string user_id;
-    std::string account_id;
+    // Each with an initialiser, so that a designated initialiser may leave it out.
+    std::string c_token{};
+    std::string d{};
+    std::string user_id{};
+    std::string account_id{};
     // The whole cleaned cookie text, kept only when it is a plain cookie list.
-    std::optional<std::string> full_cookie;
+    std::optional<std::string> full_cookie{};
 
     bool operator==(const VornexSession&) const = default;
 };

@@ -88,6 +88,6 @@ void settings_changed(DudovevoApp& app) {
     }
 }
 
-void log_line(DudovevoApp& app, std::string text) { append_log_line(app.log, std::move(text)); }
+void log_line(DudovevoApp& app, const std::string& text) { append_log_line(app.log, text); }
 
 }  // namespace dudovevo

@@ -122,6 +122,6 @@ void save_theme_if_changed(DudovevoApp& app);
 void settings_changed(DudovevoApp& app);
 
 // Writes one line to the log window and dudovevo.log.
-void log_line(DudovevoApp& app, std::string text);
+void log_line(DudovevoApp& app, const std::string& text);
 
 }  // namespace dudovevo

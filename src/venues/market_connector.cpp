@@ -25,7 +25,9 @@ std::string path_segment(std::string_view value) {
     return escape_url_value(value);
 }
 
-std::string snapshot_entry(std::string rest_url) { return std::string(kSnapshotEntryPrefix) + rest_url; }
+std::string snapshot_entry(const std::string& rest_url) {
+    return std::string(kSnapshotEntryPrefix) + rest_url;
+}
 
 std::optional<std::uint64_t> non_negative_json_integer(const boost::json::value* v) {
     if (v == nullptr) return std::nullopt;

@@ -59,7 +59,7 @@ MarketConnector without_ping(std::string stream, ConnectorTexts subscribe);
 std::string path_segment(std::string_view value);
 
 // A subscribe entry that asks the feed for the REST book snapshot at `rest_url`.
-std::string snapshot_entry(std::string rest_url);
+std::string snapshot_entry(const std::string& rest_url);
 
 // Only JSON integers count: 6500.0 and "6500" do not.
 std::optional<std::uint64_t> non_negative_json_integer(const boost::json::value* v);

@@ -206,7 +206,7 @@ class KeychainStore : public ::testing::TestWithParam<Store> {
     void install_fake_security() {
         fake_dir_ = home_.home() / "fake-security";
         fs::create_directories(fake_dir_ / "bin");
-        const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "data" / "fake-security";
+        const fs::path script = fs::path(DUDOVEVO_TEST_DATA_DIR) / "fake-security";
         const fs::path tool = fake_dir_ / "bin" / "security";
         fs::copy_file(script, tool);
         fs::permissions(tool, fs::perms::owner_all);

@@ -52,7 +52,9 @@ TEST(SignDigest, RecoversToTheSignerAndIsDeterministicLowS) {
     EXPECT_EQ(*signer, wallet_address(*key));
 
     const auto other = recover_address(keccak256("another message"), *sig);
-    if (other) EXPECT_NE(*other, wallet_address(*key));
+    if (other) {
+        EXPECT_NE(*other, wallet_address(*key));
+    }
 }
 
 }  // namespace

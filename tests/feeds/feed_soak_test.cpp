@@ -219,8 +219,8 @@ long rss_bytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-constexpr bool kUnderAsan =
-#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerHoldsMemory =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     true;
 #else
     false;
@@ -283,9 +283,10 @@ TEST(FeedSoakTest, EightFeedsEndWithTheStreamsBookWithinBoundedMemory) {
     }
     // One connection each: a reconnect would have replayed the stream and hidden a lost message.
     EXPECT_EQ(server.handshakes(), static_cast<std::size_t>(kFeeds));
-    // AddressSanitizer holds freed blocks in quarantine (hundreds of MiB), so there the resident size
-    // says nothing about the feeds; its leak check at exit still runs.
-    if (!kUnderAsan) {
+    // AddressSanitizer holds freed blocks in quarantine (hundreds of MiB) and ThreadSanitizer grows its
+    // shadow and access history, so there the resident size says nothing about the feeds; ASan's leak
+    // check at exit still runs.
+    if (!kSanitizerHoldsMemory) {
         EXPECT_LE(rss_end - rss_half, kMaxRssGrowthBytes)
             << "half-way " << rss_half << " bytes, end " << rss_end << " bytes";
     }

@@ -10,9 +10,7 @@
 namespace dudovevo::testing {
 
 namespace {
-std::filesystem::path fixture_root() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "market";
-}
+std::filesystem::path fixture_root() { return std::filesystem::path(DUDOVEVO_TEST_DATA_DIR) / "market"; }
 }  // namespace
 
 std::string market_fixture_text(std::string_view relative_path) {

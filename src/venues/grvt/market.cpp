@@ -29,7 +29,7 @@ std::optional<std::string> market_message(const json::value& message, BookState&
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {
-    const auto sub = [](int id, std::string selector, std::string_view stream) {
+    const auto sub = [](int id, const std::string& selector, std::string_view stream) {
         return connector_text(
             json::object{{"id", id},
                          {"jsonrpc", "2.0"},

@@ -24,6 +24,9 @@ template <class... F>
 struct Overload : F... {
     using F::operator()...;
 };
+// clang 14 (the fuzz build, clang-tidy) does not deduce an aggregate's arguments by itself.
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -75,7 +78,7 @@ const json::value* member(const json::value* v, std::string_view key) {
     return v->get_object().if_contains(key);
 }
 
-HttpRequest post_json(std::string path, std::string body) {
+HttpRequest post_json(const std::string& path, std::string body) {
     HttpRequest request;
     request.method = "POST";
     request.url = endpoint(Endpoint::HyperliquidApi) + path;

@@ -21,10 +21,18 @@ namespace dudovevo::hyperliquid {
 // One node of a Hyperliquid action. Map members keep the order the builder added them in,
 // because the venue hashes them in that order.
 struct HlActionValue {
-    using Member = std::pair<std::string, HlActionValue>;
+    struct Member;
     using Map = std::vector<Member>;
     using Array = std::vector<HlActionValue>;
     std::variant<Map, Array, std::string, std::uint64_t, bool> node;
+};
+
+// A key and its value. Not a std::pair: clang 14 with libstdc++ checks a pair's traits while the
+// value type is still incomplete.
+struct HlActionValue::Member {
+    Member(std::string key, HlActionValue value) : first(std::move(key)), second(std::move(value)) {}
+    std::string first;
+    HlActionValue second;
 };
 
 HlActionValue hl_map(HlActionValue::Map members);

@@ -87,8 +87,9 @@ void parse_instruments(std::string_view body, std::vector<InstrumentInfo>& rows)
             multiplier = text_member(futures->as_object(), "contractMultiplier");
             leverage = text_member(futures->as_object(), "maxLeverage");
         }
-        const auto size = multiplier ? parse_decimal(*multiplier) : std::nullopt;
-        const bool size_usable = size && *size > 0.0;
+        // A plain double: g++ 12 wrongly warns that an optional one may be used uninitialised.
+        const double size = multiplier ? parse_decimal(*multiplier).value_or(0.0) : 0.0;
+        const bool size_usable = size > 0.0;
         const auto min_qty_text = text_member(o, "minTradeQuantity");
         const auto min_qty = min_qty_text ? parse_decimal(*min_qty_text) : std::nullopt;
         const auto digit_merge = text_member(o, "digitMerge");
@@ -99,7 +100,7 @@ void parse_instruments(std::string_view body, std::vector<InstrumentInfo>& rows)
             .qty_step = size_usable ? *multiplier : "1",
             .venue_id = std::string(stored_id(VenueId::Vornex)),
             .min_qty = min_qty.value_or(0.0),
-            .contract_size = size_usable ? *size : 1.0,
+            .contract_size = size_usable ? size : 1.0,
             .max_leverage = leverage_from(leverage),
         });
     }

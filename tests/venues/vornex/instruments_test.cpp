@@ -183,7 +183,9 @@ TEST_F(VornexListTest, FallsBackToPublicFormOnRefusedSession) {
         SCOPED_TRACE(r.target);
         EXPECT_TRUE(r.target.starts_with(expected[i].starts));
         EXPECT_TRUE(r.target.ends_with(expected[i].ends));
-        if (!expected[i].session) EXPECT_EQ(r.target, expected[i].starts);
+        if (!expected[i].session) {
+            EXPECT_EQ(r.target, expected[i].starts);
+        }
         EXPECT_EQ(r.header("Origin"), "https://web.example.test");
         EXPECT_EQ(r.header("Referer"), "https://web.example.test/");
         EXPECT_EQ(r.header("platformId"), "30");
