@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/clock.hpp"
-#include "venues/dispatch/private_client.hpp"
 #include "venues/reply_echo.hpp"
 #include "venues/venue_traits.hpp"
 
@@ -33,7 +32,7 @@ VenueClient::VenueClient(VenueId venue, const Credentials& credentials,
 
 std::shared_ptr<VenueClient> new_venue_client(VenueId venue, const Credentials& credentials,
                                               SessionSources sources) {
-    if (private_client(venue) != PrivateClient::Generic) return nullptr;
+    if (traits(venue).client != PrivateClient::Generic) return nullptr;
     return std::make_shared<VenueClient>(venue, credentials, http_client_for(stored_id(venue)),
                                          std::move(sources));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "venues/dispatch/market_connector.hpp"
+#include "venues/dispatch/server_time.hpp"
 #include "venues/exchange_groups.hpp"
 #include "venues/venue_registry.hpp"
 
@@ -18,7 +19,7 @@ TEST(VenueTraitsTest, RegistryHas44RowsAndThePickerHas31Groups) {
     for (const VenueInfo& row : venue_registry()) EXPECT_EQ(&venue_info(row.venue), &row);
 }
 
-TEST(VenueTraitsTest, TradingVenuesHaveASigningFamilyAndAClient) {
+TEST(VenueTraitsTest, TradingVenuesHaveASigningFamilyAClientAndAClock) {
     int key_trading = 0;
     int pass_phrase = 0;
     for (const VenueId venue : all_venues()) {
@@ -39,9 +40,27 @@ TEST(VenueTraitsTest, TradingVenuesHaveASigningFamilyAndAClient) {
         const VenueTraits signer = traits(t.signing_venue);
         EXPECT_EQ(signer.signing, t.signing);
         EXPECT_EQ(signer.signing_venue, t.signing_venue);
-        EXPECT_EQ(signer.syncs_server_time, t.syncs_server_time);
+        EXPECT_EQ(signer.client, t.client);
+        // The client follows from how the venue signs.
+        EXPECT_EQ(t.client == PrivateClient::None, t.signing == SigningFamily::None);
+        EXPECT_EQ(t.client == PrivateClient::VornexWeb, t.signing == SigningFamily::VornexWeb);
+        EXPECT_EQ(t.client == PrivateClient::Bybit, t.signing == SigningFamily::Bybit);
+        if (t.client == PrivateClient::Binance) {
+            EXPECT_EQ(t.signing, SigningFamily::Binance);
+        }
     }
     EXPECT_EQ(key_trading, 40);
+    // A sibling takes its clock from the venue it signs like.
+    for (const VenueId venue : all_venues()) {
+        SCOPED_TRACE(std::string{stored_id(venue)});
+        const auto own = server_time_source(venue);
+        const auto signer = server_time_source(traits(venue).signing_venue);
+        ASSERT_EQ(own.has_value(), signer.has_value());
+        if (own) {
+            EXPECT_EQ(own->path, signer->path);
+            EXPECT_EQ(traits(venue).client, PrivateClient::Generic);
+        }
+    }
     EXPECT_EQ(pass_phrase, 9);
 }
 
