@@ -166,7 +166,7 @@ void scroll_by_wheel(LadderColumn& column, const LadderPointer& pointer, const L
         switch (e.unit) {
             case WheelUnit::Points: sum += e.delta / kLadderRowHeight; break;
             case WheelUnit::Lines: sum += e.delta * 3.0; break;
-            case WheelUnit::Pages: sum += e.delta * g.rows * 0.5; break;
+            case WheelUnit::Pages: sum += e.delta * static_cast<float>(g.rows) * 0.5; break;
         }
     }
     if (sum == 0) return;
@@ -193,7 +193,7 @@ void lay_out(LadderColumn& column, const LadderFrameInput& in, LadderGeometry& g
     g.ladder_left = body.x1 - (g.price_width + g.volume_width + kOrderCellWidth);
     g.free_width = std::max(g.ladder_left - body.x0, 0.0f);
     g.divider_x = body.x0 + column.divider_ratio * g.free_width;
-    g.bottom = body.y0 + g.rows * kLadderRowHeight;
+    g.bottom = body.y0 + static_cast<float>(g.rows) * kLadderRowHeight;
 }
 
 // Dividers and the order-size box beside the inner one; a drag's new values take effect on the next
@@ -303,7 +303,7 @@ RowScene row_scene(const LadderColumn& column, const LadderFrameInput& in, const
 LadderRow measure_row(const RowScene& s, int k) {
     LadderRow row;
     row.key = sat_sub(s.column.top_price_key, sat_mul(k, s.g.step));
-    row.y0 = s.in.body.y0 + k * kLadderRowHeight;
+    row.y0 = s.in.body.y0 + static_cast<float>(k) * kLadderRowHeight;
     const std::int64_t key = row.key;
     const std::int64_t step = s.g.step;
     if (key >= s.g.ask_row) {
@@ -455,7 +455,7 @@ void paint_rows(const RowScene& s, const RowOrderMap& own_orders, const std::opt
         paint_price_cell(s, row, is_ask_row || is_bid_row, volume_text, paint);
         if (row.has_orders) paint_order_cell(s, row, own->second, frame, paint);
         if (row.hovered) paint_hover_offset(s, row, frame, paint);
-        frame.rows.push_back(std::move(row));
+        frame.rows.push_back(row);
     }
     paint.line(s.price_x0, body.y0, s.price_x0, bottom, c.grid, 1);
     paint.line(s.price_x1, body.y0, s.price_x1, bottom, c.grid, 1);
