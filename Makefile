@@ -33,10 +33,12 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	scripts/with-secret-service ctest --preset asan -j $(JOBS)
 
-# The tests of the threaded code under ThreadSanitizer; the tsan test preset picks them by suite name.
+# The tests of the threaded code under ThreadSanitizer; the tsan test preset picks them by suite name,
+# so only the test programs that hold them are built.
+TSAN_TESTS := core_tests feeds_tests venues_tests sessions_tests account_tests
 test-tsan: deps
 	cmake --preset tsan >/dev/null
-	cmake --build --preset tsan -j $(JOBS)
+	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)
 	scripts/with-secret-service ctest --preset tsan -j $(JOBS)
 
 # Every libFuzzer target (clang) side by side for FUZZ_SECONDS each, so about that long in all: the

@@ -17,7 +17,7 @@ namespace {
 
 using dudovevo::BookState;
 
-// scripts/fuzz-market-parser seeds every fixture under each of the first 64 byte values. Venues with
+// scripts/fuzz seeds every fixture under each of the first 64 byte values. Venues with
 // a feed of their own have no arm here and take their share of the bytes too.
 static_assert(dudovevo::kVenueCount <= 64);
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "net/proxy_record.hpp"
-#include "net/proxy_url.hpp"
+#include "transport/proxy_record.hpp"
+#include "transport/proxy_url.hpp"
 
 namespace {
 

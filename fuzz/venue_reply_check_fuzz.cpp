@@ -1,69 +1,80 @@
-// Feeds arbitrary replies to every venue's reply rule: the first byte picks the rule and the HTTP
-// status, the rest is the body. The debug echo is on, so its masking reads every body too (scripts/fuzz
-// runs this target with -close_fd_mask=2: the echo's lines go nowhere, sanitizer reports still show).
-// Besides crashes, leaks and undefined behaviour it stops on a rule that takes a reply outside 2xx, or a
-// body that is not a JSON document, for success, and on an error without text.
+// Feeds arbitrary replies to the reply rule of every venue with a generic client: the first byte picks
+// the venue and the HTTP status, the rest is the body. The reply goes through the client's check, with
+// the debug echo on, so its masking reads every body too (scripts/fuzz runs this target with
+// -close_fd_mask=2: the echo's lines go nowhere, sanitizer reports still show). Besides crashes, leaks
+// and undefined behaviour it stops on a rule that takes a reply outside 2xx, or a body that is not a
+// JSON document, for success, and on an error without text.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/connections.hpp"
 #include "core/json.hpp"
-#include "net/venue_client.hpp"
-#include "net/venue_scheme.hpp"
-#include "net/venue_signing.hpp"
+#include "core/venue_id.hpp"
+#include "sessions/venue_client.hpp"
+#include "venues/venue_traits.hpp"
 
 namespace {
 
 using dudovevo::VenueClient;
+using dudovevo::VenueId;
 
-// One signing key per reply rule.
-constexpr std::array<std::string_view, 23> kSigningKeys{
-    "okx_swap",   "bitget_usdt",   "blofin_usdt",  "kucoin_usdt",   "weex_usdt",     "phemex_usdt",
-    "gate_usdt",  "mexc_usdt",     "bitunix_usdt", "xt_usdt",       "xt_spot",       "kraken_perp",
-    "bingx_swap", "binance_coinm", "htx_linear",   "whitebit_usdt", "bitfinex_perp", "kraken_spot",
-    "lbank_spot", "cdc_perp",      "upbit_krw",    "grvt_perp",     "orangex_usdt",
+// One of each kind the rules and the status line tell apart: 2xx, 3xx, 4xx, 5xx and a code without
+// a reason phrase. Seven fit one byte beside the rules.
+constexpr std::array<int, 7> kStatuses{200, 400, 201, 302, 429, 500, 0};
+
+constexpr std::size_t generic_client_count() {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < dudovevo::kVenueCount; ++i) {
+        if (dudovevo::traits(static_cast<VenueId>(i)).client == dudovevo::PrivateClient::Generic) ++n;
+    }
+    return n;
+}
+
+// One rule per venue with a generic client. scripts/fuzz seeds every body under the first
+// 2 * kRuleCount byte values (200 and 400).
+constexpr std::size_t kRuleCount = generic_client_count();
+static_assert(kRuleCount * kStatuses.size() <= 256);
+
+// The signing families whose rule takes only a 2xx JSON document for success.
+constexpr std::array<dudovevo::SigningFamily, 6> kDocumentRules{
+    dudovevo::SigningFamily::Weex,     dudovevo::SigningFamily::Gate,     dudovevo::SigningFamily::Binance,
+    dudovevo::SigningFamily::Whitebit, dudovevo::SigningFamily::Bitfinex, dudovevo::SigningFamily::Upbit,
 };
-constexpr std::array<int, 11> kStatuses{200, 400, 201, 401, 429, 500, 302, 404, 503, 599, 0};
-// scripts/fuzz seeds every body under the first 2 * kSigningKeys.size() byte values (200 and 400).
-static_assert(kSigningKeys.size() * kStatuses.size() <= 256);
 
 // On standard output: the run closes standard error.
-[[noreturn]] void fail(const char* why, std::string_view key, int status) {
-    std::fprintf(stdout, "venue_reply_check_fuzz: %s (%.*s, HTTP %d)\n", why, static_cast<int>(key.size()),
-                 key.data(), status);
+[[noreturn]] void fail(const char* why, VenueId venue, int status) {
+    const std::string_view id = dudovevo::stored_id(venue);
+    std::fprintf(stdout, "venue_reply_check_fuzz: %s (%.*s, HTTP %d)\n", why, static_cast<int>(id.size()),
+                 id.data(), status);
     std::fflush(stdout);
     std::abort();
 }
 
-// The clients are built once: the rules read nothing but the signing key, and the echo's masking
-// reads the secrets, so these carry some that fuzzed bodies may hold.
-const VenueClient& client_for(std::size_t rule) {
-    // Built in place: a client holds a mutex and cannot be copied.
-    static std::array<VenueClient, kSigningKeys.size()> clients;
-    static const bool built = [] {
-        for (std::size_t i = 0; i < clients.size(); ++i) {
-            clients[i].venue_id = std::string(kSigningKeys[i]);
-            clients[i].signing_key = std::string(kSigningKeys[i]);
-            clients[i].api_key = "fuzz-key";
-            clients[i].api_secret = "fuzz-secret";
-            clients[i].passphrase = "fuzz-pass";
-            if (!dudovevo::venue_scheme_of(clients[i].signing_key)) fail("no rule", kSigningKeys[i], 0);
+// The clients are built once: the check reads nothing but the venue, and the echo's masking reads the
+// secrets, so these carry some that fuzzed bodies may hold. None sends: no HTTP client.
+const std::vector<std::unique_ptr<VenueClient>>& clients() {
+    static const std::vector<std::unique_ptr<VenueClient>> built = [] {
+        const dudovevo::Credentials keys{"fuzz-key", "fuzz-secret", "fuzz-pass"};
+        std::vector<std::unique_ptr<VenueClient>> out;
+        for (const VenueId venue : dudovevo::all_venues()) {
+            if (dudovevo::traits(venue).client != dudovevo::PrivateClient::Generic) continue;
+            out.push_back(std::make_unique<VenueClient>(venue, keys, nullptr));
         }
-        return true;
+        return out;
     }();
-    (void)built;
-    return clients[rule];
+    return built;
 }
 
-bool rule_needs_success_document(std::string_view key) {
-    // These rules take only a 2xx JSON document for success.
-    for (std::string_view k :
-         {"weex_usdt", "gate_usdt", "binance_coinm", "whitebit_usdt", "bitfinex_perp", "upbit_krw"}) {
-        if (key == k) return true;
+bool rule_needs_success_document(VenueId venue) {
+    for (const dudovevo::SigningFamily family : kDocumentRules) {
+        if (dudovevo::traits(venue).signing == family) return true;
     }
     return false;
 }
@@ -77,23 +88,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::size_t rule = data[0] % kSigningKeys.size();
-    const int status = kStatuses[(data[0] / kSigningKeys.size()) % kStatuses.size()];
+    const VenueClient& client = *clients()[data[0] % kRuleCount];
+    const int status = kStatuses[(data[0] / kRuleCount) % kStatuses.size()];
     dudovevo::HttpResponse reply;
     reply.status = status;
     reply.body.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const auto result = dudovevo::check_venue_reply(client_for(rule), reply);
-    const std::string_view key = kSigningKeys[rule];
+    const auto result = client.check_reply_echoed(reply);
+    const VenueId venue = client.venue();
     if (!result) {
-        if (result.error().text.empty()) fail("an error without text", key, status);
+        if (result.error().text.empty()) fail("an error without text", venue, status);
         return 0;
     }
-    if (rule_needs_success_document(key)) {
+    if (rule_needs_success_document(venue)) {
         const bool ok_2xx = status >= 200 && status <= 299;
         const auto body = dudovevo::parse_json(reply.body);
         if (!ok_2xx || !body || !(body->is_object() || body->is_array())) {
-            fail("success without a 2xx JSON document", key, status);
+            fail("success without a 2xx JSON document", venue, status);
         }
     }
     return 0;

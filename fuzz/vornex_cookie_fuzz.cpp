@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/vornex_session.hpp"
+#include "sessions/vornex_cookie.hpp"
 
 namespace {
 
