@@ -94,6 +94,12 @@ std::vector<BookLevel> sorted_last_wins(std::vector<BookLevel> levels) {
 
 void sort_last_wins(std::vector<BookLevel>& levels) {
     constexpr std::size_t kShortList = 32;
+    const auto not_falling = [](const BookLevel& a, const BookLevel& b) { return a.key <= b.key; };
+    if (std::adjacent_find(levels.begin(), levels.end(), not_falling) == levels.end()) {
+        // Bids come highest first: with no key repeated, the reverse is what a stable sort gives.
+        std::reverse(levels.begin(), levels.end());
+        return;
+    }
     if (levels.size() <= kShortList) {
         // Insertion sort is stable like stable_sort, and needs no buffer.
         for (std::size_t i = 1; i < levels.size(); ++i) {
