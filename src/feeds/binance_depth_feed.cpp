@@ -11,6 +11,7 @@
 #include "core/json.hpp"
 #include "core/task.hpp"
 #include "feeds/binance_feeds.hpp"
+#include "feeds/binance_stream_text.hpp"
 #include "feeds/feed_stream.hpp"
 #include "market/book_updates.hpp"
 #include "market/message_reading.hpp"
@@ -87,13 +88,16 @@ asio::awaitable<Error> depth_session(std::string symbol, const BinanceFeedConfig
     }
     if (!chain) co_return chain.error();
 
+    BinanceStreamReader reader;
     while (true) {
-        auto message = co_await next_json_frame(*ws);
-        if (!message) co_return message.error();
+        auto event = co_await next_feed_event(*ws, nullptr, "stream ended");
+        if (!event) co_return event.error();
+        if (event->message.binary) continue;
         Result<void> applied;
         {
             const std::lock_guard lock(book->mutex);
-            applied = apply_binance_depth_message(*message, *chain, config, symbol, book->state);
+            applied =
+                apply_binance_depth_text(reader, event->message.data, *chain, config, symbol, book->state);
         }
         if (!applied) co_return applied.error();
     }

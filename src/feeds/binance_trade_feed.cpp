@@ -12,6 +12,7 @@
 #include "core/clock.hpp"
 #include "core/json.hpp"
 #include "feeds/binance_feeds.hpp"
+#include "feeds/binance_stream_text.hpp"
 #include "feeds/feed_stream.hpp"
 #include "market/book_updates.hpp"
 #include "market/message_reading.hpp"
@@ -45,12 +46,16 @@ asio::awaitable<Error> trade_session(std::string symbol, const BinanceFeedConfig
     const std::string url = binance_trade_stream_url(config, symbol);
     auto ws = co_await connect_websocket(std::string_view(url), stored_id(config.venue));
     if (!ws) co_return ws.error();
+    BinanceStreamReader reader;
     while (true) {
-        auto message = co_await next_json_frame(*ws);
-        if (!message) co_return message.error();
+        auto event = co_await next_feed_event(*ws, nullptr, "stream ended");
+        if (!event) co_return event.error();
+        if (event->message.binary) continue;
         const std::int64_t now = now_ms();
         const std::lock_guard lock(book->mutex);
-        apply_binance_trade_message(*message, config, symbol, book->state, now);
+        const Result<void> applied =
+            apply_binance_trade_text(reader, event->message.data, config, symbol, book->state, now);
+        if (!applied) co_return applied.error();
     }
 }
 

@@ -88,8 +88,30 @@ boost::json::array best_prices(const boost::json::value& units, std::string_view
 }  // namespace
 
 std::vector<BookLevel> sorted_last_wins(std::vector<BookLevel> levels) {
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const BookLevel& a, const BookLevel& b) { return a.key < b.key; });
+    sort_last_wins(levels);
+    return levels;
+}
+
+void sort_last_wins(std::vector<BookLevel>& levels) {
+    constexpr std::size_t kShortList = 32;
+    const auto not_falling = [](const BookLevel& a, const BookLevel& b) { return a.key <= b.key; };
+    if (std::adjacent_find(levels.begin(), levels.end(), not_falling) == levels.end()) {
+        // Bids come highest first: with no key repeated, the reverse is what a stable sort gives.
+        std::reverse(levels.begin(), levels.end());
+        return;
+    }
+    if (levels.size() <= kShortList) {
+        // Insertion sort is stable like stable_sort, and needs no buffer.
+        for (std::size_t i = 1; i < levels.size(); ++i) {
+            const BookLevel level = levels[i];
+            std::size_t j = i;
+            for (; j > 0 && level.key < levels[j - 1].key; --j) levels[j] = levels[j - 1];
+            levels[j] = level;
+        }
+    } else {
+        std::stable_sort(levels.begin(), levels.end(),
+                         [](const BookLevel& a, const BookLevel& b) { return a.key < b.key; });
+    }
     // Within a run of equal keys the last one in list order wins.
     std::size_t out = 0;
     for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -97,7 +119,6 @@ std::vector<BookLevel> sorted_last_wins(std::vector<BookLevel> levels) {
         levels[out++] = levels[i];
     }
     levels.resize(out);
-    return levels;
 }
 
 std::vector<BookLevel> read_level_pairs(const boost::json::value& v) {

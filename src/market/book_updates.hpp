@@ -18,6 +18,8 @@ std::vector<BookLevel> read_level_pairs(const boost::json::value& v);
 // Ascending by key, a price listed twice keeping the size it was given last: how a snapshot's list
 // or a diff's changes become one level per key.
 std::vector<BookLevel> sorted_last_wins(std::vector<BookLevel> levels);
+// The same in the list itself, without allocating for a short list.
+void sort_last_wins(std::vector<BookLevel>& levels);
 
 // One level in any form the generic venues send: [price, size, ...] or an object with a price member
 // ("p", "px", "price") and a size member ("s", "sz", "size", "v", "q", "qty", "quantity", "amount").

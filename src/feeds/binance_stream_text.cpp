@@ -1,0 +1,333 @@
+#include "feeds/binance_stream_text.hpp"
+
+#include <simdjson.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json.hpp"
+#include "market/book_updates.hpp"
+#include "market/message_reading.hpp"
+#include "market/number_text.hpp"
+
+namespace dudovevo {
+
+namespace od = simdjson::ondemand;
+
+struct BinanceStreamReader::State {
+    od::parser parser;
+    std::string padded;
+    std::vector<BookLevel> bids;
+    std::vector<BookLevel> asks;
+};
+
+BinanceStreamReader::BinanceStreamReader() : state_(std::make_unique<State>()) {}
+BinanceStreamReader::~BinanceStreamReader() = default;
+
+namespace {
+
+// The fast reader takes only the shape the venue sends. Anything else (a duplicate or unknown
+// member of a nested kind, a number that is not a plain unsigned integer, a control character, an
+// entry that is not a pair of texts, any error) sends the message to the JSON tree, which decides
+// exactly as before. Nothing is changed until the whole message has been read.
+enum class Read { kDone, kTree };
+
+// Members of the event, as flags, to tell a duplicate.
+enum Seen : unsigned {
+    kSeenE = 1u << 0,
+    kSeenFirst = 1u << 1,
+    kSeenFinal = 1u << 2,
+    kSeenPrevious = 1u << 3,
+    kSeenBids = 1u << 4,
+    kSeenAsks = 1u << 5,
+    kSeenEventTime = 1u << 6,
+    kSeenTradeTime = 1u << 7,
+    kSeenPrice = 1u << 8,
+    kSeenQuantity = 1u << 9,
+    kSeenMaker = 1u << 10,
+};
+
+bool first_time(unsigned& seen, unsigned flag) {
+    if ((seen & flag) != 0) return false;
+    seen |= flag;
+    return true;
+}
+
+// The JSON reader refuses raw control characters inside a string; leave such texts to it.
+bool plain_text(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
+}
+
+bool read_text(od::value value, std::string_view& out) {
+    return value.get_string().get(out) == simdjson::SUCCESS && plain_text(out);
+}
+
+// A member the message does not use: only its validity matters.
+bool skip_scalar(od::value value) {
+    od::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS) return false;
+    switch (type) {
+        case od::json_type::string: {
+            std::string_view text;
+            return read_text(value, text);
+        }
+        case od::json_type::number: {
+            // The JSON reader refuses some exponents simdjson takes (too many digits): numbers with
+            // an exponent go to the tree.
+            const std::string_view token = value.raw_json_token();
+            if (token.find_first_of("eE") != std::string_view::npos) return false;
+            od::number number;
+            return value.get_number().get(number) == simdjson::SUCCESS;
+        }
+        case od::json_type::boolean: {
+            bool b = false;
+            return value.get_bool().get(b) == simdjson::SUCCESS;
+        }
+        case od::json_type::null: {
+            bool is_null = false;
+            return value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
+        }
+        case od::json_type::array:
+        case od::json_type::object: return false;
+    }
+    return false;
+}
+
+// [[price, size], ...] with both as texts; an entry whose texts are not numbers is skipped, as
+// read_level_pairs skips it.
+bool read_pairs(od::value value, std::vector<BookLevel>& out) {
+    out.clear();
+    od::array list;
+    if (value.get_array().get(list) != simdjson::SUCCESS) return false;
+    for (auto entry : list) {
+        od::array pair;
+        if (entry.get_array().get(pair) != simdjson::SUCCESS) return false;
+        std::string_view texts[2];
+        std::size_t count = 0;
+        for (auto element : pair) {
+            od::value v;
+            if (element.get(v) != simdjson::SUCCESS || count == 2 || !read_text(v, texts[count]))
+                return false;
+            ++count;
+        }
+        if (count != 2) return false;
+        const auto key = read_price_key_text(texts[0]);
+        if (!key) continue;
+        const auto size = read_decimal_text(texts[1]);
+        if (!size) continue;
+        out.push_back({*key, *size});
+    }
+    return true;
+}
+
+bool read_update_id(od::value value, std::uint64_t& out) {
+    return value.get_uint64().get(out) == simdjson::SUCCESS;
+}
+
+// Copies the frame behind the padding the parser reads past its end, and starts the document.
+bool start(BinanceStreamReader::State& s, std::string_view text, od::document& doc) {
+    const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+    if (s.padded.size() < needed) s.padded.resize(needed);
+    if (!text.empty()) std::memcpy(s.padded.data(), text.data(), text.size());
+    const simdjson::padded_string_view view(s.padded.data(), text.size(), s.padded.size());
+    return s.parser.iterate(view).get(doc) == simdjson::SUCCESS;
+}
+
+// Walks {"stream": ..., "data": {...}} and hands each member of "data" to `member`; false sends the
+// message to the JSON tree. `has_data` tells whether "data" was an object.
+template <class Member>
+bool walk_message(BinanceStreamReader::State& s, std::string_view text, bool& has_data, Member&& member) {
+    od::document doc;
+    if (!start(s, text, doc)) return false;
+    od::object top;
+    if (doc.get_object().get(top) != simdjson::SUCCESS) return false;
+    has_data = false;
+    for (auto top_field : top) {
+        od::field field;
+        std::string_view key;
+        if (std::move(top_field).get(field) != simdjson::SUCCESS ||
+            field.unescaped_key().get(key) != simdjson::SUCCESS || !plain_text(key)) {
+            return false;
+        }
+        if (key == "data") {
+            if (has_data) return false;
+            has_data = true;
+            od::object data;
+            if (field.value().get_object().get(data) != simdjson::SUCCESS) return false;
+            for (auto data_field : data) {
+                od::field inner;
+                std::string_view name;
+                if (std::move(data_field).get(inner) != simdjson::SUCCESS ||
+                    inner.unescaped_key().get(name) != simdjson::SUCCESS || !plain_text(name) ||
+                    !member(name, inner.value())) {
+                    return false;
+                }
+            }
+        } else if (!skip_scalar(field.value())) {
+            return false;
+        }
+    }
+    // Past the last value there must be nothing but white space.
+    return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
+}
+
+struct DepthRead {
+    bool is_diff = false;
+    std::uint64_t first = 0;
+    std::uint64_t final_id = 0;
+    std::uint64_t previous = 0;
+};
+
+bool read_depth(BinanceStreamReader::State& s, std::string_view text, DepthRead& out) {
+    unsigned seen = 0;
+    bool has_data = false;
+    s.bids.clear();
+    s.asks.clear();
+    const bool read = walk_message(s, text, has_data, [&](std::string_view name, od::value value) {
+        if (name == "e") {
+            std::string_view type;
+            if (!first_time(seen, kSeenE) || !read_text(value, type)) return false;
+            out.is_diff = type == "depthUpdate";
+            return true;
+        }
+        if (name == "U") return first_time(seen, kSeenFirst) && read_update_id(value, out.first);
+        if (name == "u") return first_time(seen, kSeenFinal) && read_update_id(value, out.final_id);
+        if (name == "pu") return first_time(seen, kSeenPrevious) && read_update_id(value, out.previous);
+        if (name == "b") return first_time(seen, kSeenBids) && read_pairs(value, s.bids);
+        if (name == "a") return first_time(seen, kSeenAsks) && read_pairs(value, s.asks);
+        return skip_scalar(value);
+    });
+    return read;
+}
+
+// As accept_event on the tree: whether the event continues the chain, or the error to resync with.
+Result<bool> accept_read(const DepthRead& event, const BinanceDepthChain& chain, bool is_spot) {
+    if (event.final_id < chain.snapshot_id) return false;
+    if (!chain.synced) {
+        if (event.first > chain.snapshot_id && event.first - chain.snapshot_id > 1) {
+            return Error{"depth gap after snapshot, resync"};
+        }
+        return true;
+    }
+    const bool continues = is_spot ? event.first != 0 && event.first - 1 == chain.last_final_id
+                                   : event.previous == chain.last_final_id;
+    if (!continues) return Error{"depth sequence broken, resync"};
+    return true;
+}
+
+void to_coins(std::vector<BookLevel>& levels, const BinanceFeedConfig& config, std::string_view symbol) {
+    if (!config.is_coin_margined) return;
+    const double contract_value = binance_contract_value(symbol);
+    for (BookLevel& level : levels) {
+        level.size = level.key > 0 ? level.size * contract_value * 1e8 / static_cast<double>(level.key) : 0.0;
+    }
+}
+
+}  // namespace
+
+Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
+                                      BinanceDepthChain& chain, const BinanceFeedConfig& config,
+                                      std::string_view symbol, BookState& book) {
+    BinanceStreamReader::State& s = reader.state();
+    DepthRead event;
+    if (!read_depth(s, text, event)) {
+        auto message = parse_json(text);
+        if (!message) return message.error();
+        return apply_binance_depth_message(*message, chain, config, symbol, book);
+    }
+    if (!event.is_diff) return {};
+    const auto accepted = accept_read(event, chain, config.is_spot);
+    if (!accepted) return accepted.error();
+    if (!*accepted) return {};
+    chain.synced = true;
+    chain.last_final_id = event.final_id;
+    to_coins(s.bids, config, symbol);
+    sort_last_wins(s.bids);
+    book.bids.apply_sorted(s.bids);
+    to_coins(s.asks, config, symbol);
+    sort_last_wins(s.asks);
+    book.asks.apply_sorted(s.asks);
+    return {};
+}
+
+Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
+                                      const BinanceFeedConfig& config, std::string_view symbol,
+                                      BookState& book, std::int64_t now) {
+    BinanceStreamReader::State& s = reader.state();
+    unsigned seen = 0;
+    std::string_view type;
+    std::optional<std::int64_t> sent;
+    std::optional<std::int64_t> time;
+    std::string_view price_text;
+    std::string_view quantity_text;
+    bool maker = false;
+    bool has_data = false;
+    // Texts read later overwrite the parser's string buffer only past the earlier ones, so the views
+    // stay valid until the next message.
+    const auto read_i64 = [](od::value value, std::optional<std::int64_t>& out) {
+        od::json_type kind;
+        if (value.type().get(kind) != simdjson::SUCCESS) return false;
+        if (kind != od::json_type::number) return skip_scalar(value);
+        std::int64_t n = 0;
+        if (value.get_int64().get(n) != simdjson::SUCCESS) return false;
+        out = n;
+        return true;
+    };
+    const auto read_optional_text = [](od::value value, std::string_view& out) {
+        od::json_type kind;
+        if (value.type().get(kind) != simdjson::SUCCESS) return false;
+        if (kind != od::json_type::string) return skip_scalar(value);
+        return read_text(value, out);
+    };
+    const bool read = walk_message(s, text, has_data, [&](std::string_view name, od::value value) {
+        if (name == "e") {
+            if (!first_time(seen, kSeenE)) return false;
+            od::json_type kind;
+            if (value.type().get(kind) != simdjson::SUCCESS) return false;
+            if (kind != od::json_type::string) return skip_scalar(value);
+            return read_text(value, type);
+        }
+        if (name == "E") return first_time(seen, kSeenEventTime) && read_i64(value, sent);
+        if (name == "T") return first_time(seen, kSeenTradeTime) && read_i64(value, time);
+        if (name == "p") return first_time(seen, kSeenPrice) && read_optional_text(value, price_text);
+        if (name == "q") {
+            return first_time(seen, kSeenQuantity) && read_optional_text(value, quantity_text);
+        }
+        if (name == "m") {
+            if (!first_time(seen, kSeenMaker)) return false;
+            od::json_type kind;
+            if (value.type().get(kind) != simdjson::SUCCESS) return false;
+            if (kind != od::json_type::boolean) return skip_scalar(value);
+            return value.get_bool().get(maker) == simdjson::SUCCESS;
+        }
+        return skip_scalar(value);
+    });
+    if (!read) {
+        auto message = parse_json(text);
+        if (!message) return message.error();
+        apply_binance_trade_message(*message, config, symbol, book, now);
+        return {};
+    }
+    // A member that is not a text leaves its view empty, which reads as no number.
+    const auto price = read_decimal_text(price_text);
+    if (type == "markPriceUpdate") {
+        if (price) book.mark_price = *price;
+    } else if (type == "aggTrade") {
+        if (sent) book.latency_ms = latency_between(now, *sent);
+        const auto quantity = read_decimal_text(quantity_text);
+        if (!price || !quantity || !time) return {};
+        double size = *quantity;
+        if (config.is_coin_margined && *price > 0.0) size = size * binance_contract_value(symbol) / *price;
+        // "m": the buyer was the maker, so the taker sold.
+        record_trade(book, *time, *price, size, !maker);
+    }
+    return {};
+}
+
+}  // namespace dudovevo

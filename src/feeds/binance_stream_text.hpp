@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "feeds/binance_feeds.hpp"
+#include "market/book_state.hpp"
+#include "venues/binance/feed_config.hpp"
+
+namespace dudovevo {
+
+// What one stream keeps between its messages so that reading one allocates nothing once warm: the
+// on-demand parser, the padded copy of the frame and the level lists.
+class BinanceStreamReader {
+  public:
+    BinanceStreamReader();
+    ~BinanceStreamReader();
+    BinanceStreamReader(const BinanceStreamReader&) = delete;
+    BinanceStreamReader& operator=(const BinanceStreamReader&) = delete;
+
+    struct State;
+    State& state() { return *state_; }
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
+// apply_binance_depth_message and apply_binance_trade_message on the frame's text, with the same
+// results; text that is not JSON fails with the JSON reader's error. The usual message is read in one
+// pass straight into the book; one of an unexpected shape is read through the JSON tree instead.
+Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
+                                      BinanceDepthChain& chain, const BinanceFeedConfig& config,
+                                      std::string_view symbol, BookState& book);
+Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
+                                      const BinanceFeedConfig& config, std::string_view symbol,
+                                      BookState& book, std::int64_t now);
+
+}  // namespace dudovevo
