@@ -4,7 +4,6 @@
 #include <openssl/ssl.h>
 #include <openssl/tls1.h>
 
-#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/associated_executor.hpp>
@@ -24,6 +23,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "core/endpoints.hpp"
@@ -180,9 +180,32 @@ namespace {
 template <class Ws>
 constexpr bool kIsTls = std::is_same_v<Ws, TlsWs>;
 
+// The suspended reader's completion handler, whatever its type.
+class WakeHandler {
+  public:
+    virtual ~WakeHandler() = default;
+    // Runs the handler on its own executor (`fallback` when it has none): at once when that is
+    // the calling thread's.
+    virtual void complete(error_code ec, const asio::any_io_executor& fallback) = 0;
+};
+
+template <class Handler>
+class WakeHandlerOf final : public WakeHandler {
+  public:
+    explicit WakeHandlerOf(Handler handler) : handler_(std::move(handler)) {}
+
+    void complete(error_code ec, const asio::any_io_executor& fallback) override {
+        const auto executor = asio::get_associated_executor(handler_, fallback);
+        asio::dispatch(executor, [handler = std::move(handler_), ec]() mutable { std::move(handler)(ec); });
+    }
+
+  private:
+    Handler handler_;
+};
+
 // A reader suspended until the read in flight ends: its handler, its cancellation slot and deadline.
 struct Waiter {
-    asio::any_completion_handler<void(error_code)> handler;
+    std::unique_ptr<WakeHandler> handler;
     asio::cancellation_slot slot;
     SteadyClock::time_point until;
     std::uint64_t id = 0;  // counts the waits, so that a late wake cannot end a later one
@@ -362,7 +385,8 @@ class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_
                             });
                         });
                 }
-                waiter->handler = std::move(handler);
+                waiter->handler =
+                    std::make_unique<WakeHandlerOf<std::decay_t<decltype(handler)>>>(std::move(handler));
                 waiter->until = until;
                 arm_wake(until);
             },
@@ -396,11 +420,9 @@ class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_
         if (!waiter.handler || id != waiter.id) return;
         if (waiter.slot.is_connected()) waiter.slot.clear();
         waiter.slot = {};
-        auto handler = std::move(waiter.handler);
-        waiter.handler = nullptr;
+        const std::unique_ptr<WakeHandler> handler = std::move(waiter.handler);
         // Every wake runs on the stream's strand, the reader's own: this resumes it at once.
-        const auto executor = asio::get_associated_executor(handler, wake_.get_executor());
-        asio::dispatch(executor, [handler = std::move(handler), ec]() mutable { std::move(handler)(ec); });
+        handler->complete(ec, wake_.get_executor());
     }
 
     std::string describe(const error_code& ec) const {
