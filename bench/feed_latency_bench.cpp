@@ -1,10 +1,19 @@
 // End to end on loopback: the time from a fake venue's write of one diff to the diff being in the
-// column's book (p50 and p99, one diff in flight at a time), and the diffs a second one feed takes in a
-// burst. For the generic feed (okx_swap frames) and the Binance depth feed (binance_usdm).
+// column's book (p50 and p99, one diff in flight at a time), beside a bare Beast read loop taking the same
+// frames from the same fake; and the diffs a second one feed, and eight at once, take in a burst. For the
+// generic feed (okx_swap frames) and the Binance depth feed (binance_usdm).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -154,6 +163,8 @@ struct FeedRig {
     std::shared_ptr<std::atomic<std::int64_t>> sent_ns = std::make_shared<std::atomic<std::int64_t>>(0);
 };
 
+// One feed on a runtime of `Workers` threads; a strand per task keeps the feed on one at a time.
+template <std::size_t Workers>
 struct GenericRig : FeedRig {
     GenericRig()
         : server(
@@ -178,7 +189,7 @@ struct GenericRig : FeedRig {
 
     StreamingWsServer server;
     LoopbackHosts hosts;
-    Runtime rt{2};
+    Runtime rt{Workers};
     // Last: it goes first, before the runtime it runs on.
     TaskHandle task;
 };
@@ -222,11 +233,83 @@ struct BinanceRig : FeedRig {
     TaskHandle task;
 };
 
+// The floor: Beast's own read loop on one thread of its own, taking the generic feed's frames from the
+// same fake; "applied" is the moment the observer sees the read's count go up.
+struct BareReadRig : FeedRig {
+    BareReadRig()
+        : server(
+              [stamp = sent_ns](std::string_view) -> FrameSource {
+                  return [stamp](std::size_t sequence) -> std::optional<std::string> {
+                      if (sequence == 0) return std::string(kOkxSnapshot);
+                      stamp->store(ns_of(Clock::now()));
+                      return okx_frame(sequence - 1);
+                  };
+              },
+              true) {}
+
+    ~BareReadRig() override {
+        io.stop();
+        if (thread.joinable()) thread.join();
+    }
+
+    bool start() override {
+        boost::asio::co_spawn(io, read_loop(), boost::asio::detached);
+        thread = std::thread([this] { io.run(); });
+        server.release(1);
+        const auto give_up = Clock::now() + kFeedWait;
+        while (reads.load(std::memory_order_acquire) == 0) {
+            if (Clock::now() > give_up) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds{1});
+        }
+        return true;
+    }
+
+    void release_through(std::size_t diff) override { server.release(diff + 2); }
+
+    boost::asio::awaitable<void> read_loop() {
+        namespace websocket = boost::beast::websocket;
+        using tcp = boost::asio::ip::tcp;
+        constexpr auto use_tuple = boost::asio::as_tuple(boost::asio::use_awaitable);
+        websocket::stream<tcp::socket> ws(io);
+        const tcp::endpoint at(boost::asio::ip::make_address("127.0.0.1"), server.port());
+        if (auto [ec] = co_await ws.next_layer().async_connect(at, use_tuple); ec) co_return;
+        if (auto [ec] = co_await ws.async_handshake("127.0.0.1", "/", use_tuple); ec) co_return;
+        boost::beast::flat_buffer buffer;
+        while (true) {
+            buffer.clear();
+            auto [ec, n] = co_await ws.async_read(buffer, use_tuple);
+            if (ec) co_return;
+            reads.fetch_add(1, std::memory_order_release);
+        }
+    }
+
+    StreamingWsServer server;
+    boost::asio::io_context io{1};
+    std::thread thread;
+    // Frames read so far, the snapshot first: diff n is in once it passes n + 1.
+    std::atomic<std::size_t> reads{0};
+};
+
+// The moment the bare loop has read `diff`, or nothing after kFeedWait.
+std::optional<Clock::time_point> wait_for_read(BareReadRig& rig, std::size_t diff) {
+    const auto give_up = Clock::now() + kFeedWait;
+    while (true) {
+        if (rig.reads.load(std::memory_order_acquire) > diff + 1) return Clock::now();
+        if (Clock::now() > give_up) return std::nullopt;
+        std::this_thread::yield();
+    }
+}
+
 double percentile(std::vector<double> samples, double fraction) {
     if (samples.empty()) return 0.0;
     const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1));
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
     return samples[at];
+}
+
+std::optional<Clock::time_point> wait_for_applied(FeedRig& rig, std::size_t diff) {
+    if (auto* bare = dynamic_cast<BareReadRig*>(&rig)) return wait_for_read(*bare, diff);
+    return wait_for_diff(*rig.book, diff, Clock::duration::zero());
 }
 
 template <class Rig>
@@ -241,7 +324,7 @@ void feed_latency(benchmark::State& state) {
     std::size_t diff = 0;
     for (auto _ : state) {
         rig.release_through(diff);
-        const auto applied = wait_for_diff(*rig.book, diff, Clock::duration::zero());
+        const auto applied = wait_for_applied(rig, diff);
         if (!applied) {
             state.SkipWithError("a diff never reached the book");
             break;
@@ -284,15 +367,85 @@ void feed_throughput(benchmark::State& state) {
     state.counters["msgs_per_s"] = seconds > 0.0 ? static_cast<double>(diffs) / seconds : 0.0;
 }
 
-void BM_GenericFeedLatency(benchmark::State& state) { feed_latency<GenericRig>(state); }
+// `feeds` generic feeds at once on a runtime of the default size, one fake serving them all: the diffs
+// a second they take together.
+void feeds_throughput(benchmark::State& state, std::size_t feeds) {
+    StreamingWsServer server(
+        [](std::string_view) -> FrameSource {
+            return [](std::size_t sequence) -> std::optional<std::string> {
+                if (sequence == 0) return std::string(kOkxSnapshot);
+                return okx_frame(sequence - 1);
+            };
+        },
+        true);
+    const LoopbackHosts hosts({{Endpoint::OkxPublicStream, loopback("ws", server.port())}});
+    Runtime rt;
+    std::vector<std::shared_ptr<SharedBook>> books;
+    std::vector<TaskHandle> tasks;
+    for (std::size_t i = 0; i < feeds; ++i) {
+        books.push_back(std::make_shared<SharedBook>());
+        tasks.push_back(
+            spawn(rt, "bench okx feed", run_generic_feed(VenueId::OkxSwap, "BTC-USDT-SWAP", books.back())));
+    }
+    server.release(1);
+    bool ready = hosts.ok();
+    for (const auto& book : books) ready = ready && wait_for_snapshot(*book);
+    if (!ready) {
+        state.SkipWithError("a feed never showed the snapshot");
+        return;
+    }
+    std::size_t next = 0;
+    double seconds = 0.0;
+    std::int64_t diffs = 0;
+    for (auto _ : state) {
+        const std::size_t last = next + kBurst - 1;
+        const auto start = Clock::now();
+        server.release(last + 2);
+        std::optional<Clock::time_point> applied;
+        for (const auto& book : books) {
+            applied = wait_for_diff(*book, last, kBurstPoll);
+            if (!applied) break;
+        }
+        if (!applied) {
+            state.SkipWithError("the burst never reached every book");
+            break;
+        }
+        const std::chrono::duration<double> took = *applied - start;
+        state.SetIterationTime(took.count());
+        seconds += took.count();
+        diffs += static_cast<std::int64_t>(kBurst * feeds);
+        next = last + 1;
+    }
+    state.counters["msgs_per_s"] = seconds > 0.0 ? static_cast<double>(diffs) / seconds : 0.0;
+    state.counters["workers"] = static_cast<double>(rt.workers());
+    tasks.clear();
+}
+
+void BM_BareWsReadLatency(benchmark::State& state) { feed_latency<BareReadRig>(state); }
+void BM_GenericFeedLatency(benchmark::State& state) { feed_latency<GenericRig<2>>(state); }
+void BM_GenericFeedLatencyOneWorker(benchmark::State& state) { feed_latency<GenericRig<1>>(state); }
 void BM_BinanceFeedLatency(benchmark::State& state) { feed_latency<BinanceRig>(state); }
-void BM_GenericFeedThroughput(benchmark::State& state) { feed_throughput<GenericRig>(state); }
+void BM_GenericFeedThroughput(benchmark::State& state) { feed_throughput<GenericRig<2>>(state); }
+void BM_GenericFeedsThroughputDefaultWorkers(benchmark::State& state) {
+    feeds_throughput(state, static_cast<std::size_t>(state.range(0)));
+}
 void BM_BinanceFeedThroughput(benchmark::State& state) { feed_throughput<BinanceRig>(state); }
 
+BENCHMARK(BM_BareWsReadLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenericFeedLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenericFeedLatencyOneWorker)
+    ->UseManualTime()
+    ->Iterations(kLatencyRounds)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BinanceFeedLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenericFeedThroughput)->UseManualTime()->Iterations(kBursts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinanceFeedThroughput)->UseManualTime()->Iterations(kBursts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenericFeedsThroughputDefaultWorkers)
+    ->Arg(1)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Iterations(kBursts)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dudovevo

@@ -5,7 +5,12 @@
 #include <openssl/tls1.h>
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -17,6 +22,8 @@
 #include <boost/beast/websocket/error.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "core/endpoints.hpp"
@@ -42,6 +49,8 @@ constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::string_view kTimedOut = kWsTimedOut;
 constexpr std::string_view kCanceled = "IO error: Operation canceled";
 constexpr std::string_view kClosed = kWsClosed;
+// How much later than asked a deadline timer already running may end a read.
+constexpr auto kWakeSlack = std::chrono::milliseconds{1};
 
 using PlainWs = websocket::stream<tcp::socket>;
 using TlsWs = websocket::stream<ssl::stream<tcp::socket>>;
@@ -171,6 +180,37 @@ namespace {
 template <class Ws>
 constexpr bool kIsTls = std::is_same_v<Ws, TlsWs>;
 
+// The suspended reader's completion handler, whatever its type.
+class WakeHandler {
+  public:
+    virtual ~WakeHandler() = default;
+    // Runs the handler on its own executor (`fallback` when it has none): at once when that is
+    // the calling thread's.
+    virtual void complete(error_code ec, const asio::any_io_executor& fallback) = 0;
+};
+
+template <class Handler>
+class WakeHandlerOf final : public WakeHandler {
+  public:
+    explicit WakeHandlerOf(Handler handler) : handler_(std::move(handler)) {}
+
+    void complete(error_code ec, const asio::any_io_executor& fallback) override {
+        const auto executor = asio::get_associated_executor(handler_, fallback);
+        asio::dispatch(executor, [handler = std::move(handler_), ec]() mutable { std::move(handler)(ec); });
+    }
+
+  private:
+    Handler handler_;
+};
+
+// A reader suspended until the read in flight ends: its handler, its cancellation slot and deadline.
+struct Waiter {
+    std::unique_ptr<WakeHandler> handler;
+    asio::cancellation_slot slot;
+    SteadyClock::time_point until;
+    std::uint64_t id = 0;  // counts the waits, so that a late wake cannot end a later one
+};
+
 template <class Ws>
 class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_this<StreamImpl<Ws>> {
   public:
@@ -244,12 +284,8 @@ class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_
         auto self = this->shared_from_this();
         if (!arrived_ && !reading_) start_read();
         if (!arrived_) {
-            if (deadline) {
-                wake_.expires_after(*deadline);
-            } else {
-                wake_.expires_at(asio::steady_timer::time_point::max());
-            }
-            auto [ec] = co_await wake_.async_wait(use_tuple);
+            const auto until = deadline ? SteadyClock::now() + *deadline : SteadyClock::time_point::max();
+            auto [ec] = co_await wait_for_message(until);
             // Cancelled without a message: the caller was aborted. The read itself goes on.
             if (!arrived_) co_return Error{std::string(ec ? kCanceled : kTimedOut)};
         }
@@ -311,7 +347,9 @@ class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_
     void start_read() {
         reading_ = true;
         buffer_.clear();
-        ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, std::size_t) {
+        auto waiter = std::make_shared<Waiter>();
+        waiter_ = waiter;
+        ws_.async_read(buffer_, [self = this->shared_from_this(), waiter](error_code ec, std::size_t) {
             self->reading_ = false;
             if (ec) {
                 if (ec == websocket::error::closed && !self->we_closed_) self->closed_by_peer = true;
@@ -320,8 +358,71 @@ class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_
                 self->arrived_.emplace(
                     WsMessage{self->ws_.got_binary(), beast::buffers_to_string(self->buffer_.data())});
             }
-            self->wake_.cancel();
+            self->wake_reader(*waiter, waiter->id, {});
         });
+    }
+
+    // Suspends the reader until the read in flight ends, the time is up (success then) or the reader is
+    // cancelled (operation_aborted). A finished read resumes the reader right where it completed: a
+    // timer cancelled instead would go round the io_context's queue, and with several workers the
+    // reader would then go on on another thread.
+    auto wait_for_message(SteadyClock::time_point until) {
+        return asio::async_initiate<decltype(use_tuple), void(error_code)>(
+            [this, until](auto handler) {
+                // A read is in flight (the caller started it), and its completion holds the waiter.
+                const auto waiter = waiter_.lock();
+                const std::uint64_t id = ++waiter->id;
+                waiter->slot = asio::get_associated_cancellation_slot(handler);
+                if (waiter->slot.is_connected()) {
+                    waiter->slot.assign(
+                        [self = this->weak_from_this(), weak = waiter_, id](asio::cancellation_type) {
+                            const auto impl = self.lock();
+                            if (!impl) return;
+                            // Not from inside the slot's own handler: the wake clears the slot.
+                            asio::post(impl->wake_.get_executor(), [impl, weak, id] {
+                                if (const auto w = weak.lock())
+                                    impl->wake_reader(*w, id, asio::error::operation_aborted);
+                            });
+                        });
+                }
+                waiter->handler =
+                    std::make_unique<WakeHandlerOf<std::decay_t<decltype(handler)>>>(std::move(handler));
+                waiter->until = until;
+                arm_wake(until);
+            },
+            use_tuple);
+    }
+
+    // The deadline timer is left running when a message comes first: the next read's deadline is most
+    // often the same moment (a feed's next ping), and moving the timer costs a trip through the queue.
+    void arm_wake(SteadyClock::time_point until) {
+        if (until == SteadyClock::time_point::max()) return;
+        if (wake_armed_ && wake_.expiry() <= until + kWakeSlack) return;
+        wake_.expires_at(until);
+        wake_armed_ = true;
+        const std::uint64_t arm = ++wake_arm_;
+        wake_.async_wait([weak = this->weak_from_this(), arm](error_code ec) {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (arm == self->wake_arm_) self->wake_armed_ = false;
+            const auto waiter = self->waiter_.lock();
+            if (ec || !waiter || !waiter->handler) return;
+            // Early for the reader waiting now (it asked for a later moment): wait on for it.
+            if (SteadyClock::now() < waiter->until) {
+                self->arm_wake(waiter->until);
+                return;
+            }
+            self->wake_reader(*waiter, waiter->id, {});
+        });
+    }
+
+    void wake_reader(Waiter& waiter, std::uint64_t id, error_code ec) {
+        if (!waiter.handler || id != waiter.id) return;
+        if (waiter.slot.is_connected()) waiter.slot.clear();
+        waiter.slot = {};
+        const std::unique_ptr<WakeHandler> handler = std::move(waiter.handler);
+        // Every wake runs on the stream's strand, the reader's own: this resumes it at once.
+        handler->complete(ec, wake_.get_executor());
     }
 
     std::string describe(const error_code& ec) const {
@@ -335,7 +436,12 @@ class StreamImpl final : public WebSocket::Impl, public std::enable_shared_from_
 
     std::shared_ptr<ssl::context> context_;  // before ws_: the TLS stream is made from it
     Ws ws_;
-    asio::steady_timer wake_;  // the reader waits on it; a finished read cancels it
+    asio::steady_timer wake_;  // the reader's deadline
+    bool wake_armed_ = false;
+    std::uint64_t wake_arm_ = 0;
+    // Owned by the read in flight, not by the stream: the reader's handler owns the reader's frame,
+    // which owns the stream, and an io_context torn down with the read pending must free all three.
+    std::weak_ptr<Waiter> waiter_;
     beast::flat_buffer buffer_;
     std::optional<Result<WsMessage>> arrived_;
     bool reading_ = false;
