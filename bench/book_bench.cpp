@@ -149,6 +149,27 @@ std::pair<std::string, std::string> diff_pair(int spacing) {
     return {book_message(bids_a, asks_a), book_message(bids_b, asks_b)};
 }
 
+// Two diffs of 10 levels a side near the touch that leave the side longer, then shorter: 6 overwrites and
+// 4 new levels between the first ticks, then the same overwrites and the removal of those 4. Unlike
+// diff_pair they change the side's length, so every level behind an edit has to make room or close up.
+std::pair<std::string, std::string> growing_diff_pair() {
+    std::vector<std::pair<double, double>> bids_a, asks_a, bids_b, asks_b;
+    for (int at : {0, 1, 2, 4, 5, 8}) {
+        bids_a.emplace_back(bid_price(at), 1.5 + at);
+        asks_a.emplace_back(ask_price(at), 2.5 + at);
+        bids_b.emplace_back(bid_price(at), 0.5 + at % 13);
+        asks_b.emplace_back(ask_price(at), 0.25 + at % 11);
+    }
+    for (int at : {1, 3, 6, 7}) {
+        const double half = kTick / 2;
+        bids_a.emplace_back(bid_price(at) + half, 4.0);
+        asks_a.emplace_back(ask_price(at) - half, 4.0);
+        bids_b.emplace_back(bid_price(at) + half, 0.0);
+        asks_b.emplace_back(ask_price(at) - half, 0.0);
+    }
+    return {book_message(bids_a, asks_a), book_message(bids_b, asks_b)};
+}
+
 const boost::json::value& side_of(const boost::json::value& msg, const char* name) {
     return msg.at("data").at(0).at(name);
 }
@@ -266,6 +287,66 @@ void BM_ApplyDiff20_Map(benchmark::State& state) {
     apply_diffs(state, book, map_apply);
 }
 BENCHMARK(BM_ApplyDiff20_Map)->Arg(1)->Arg(100);
+
+// --- a 20-level diff near the touch against sides of growing depth: its cost should not follow the depth.
+// First argument the levels a side, second 1 for diff_pair (balanced) or 0 for growing_diff_pair ---
+
+template <class Book, class Apply>
+void apply_diffs_at_depth(benchmark::State& state, Book& book, Apply apply) {
+    const int depth = static_cast<int>(state.range(0));
+    const bool balanced = state.range(1) != 0;
+    const auto resting = parsed(resting_book(depth));
+    apply(book, side_of(resting, "bids"), side_of(resting, "asks"), true);
+    const auto [text_a, text_b] = balanced ? diff_pair(1) : growing_diff_pair();
+    const auto a = parsed(text_a);
+    const auto b = parsed(text_b);
+    bool flip = false;
+    for (auto _ : state) {
+        const auto& msg = flip ? b : a;
+        apply(book, side_of(msg, "bids"), side_of(msg, "asks"), false);
+        flip = !flip;
+        benchmark::ClobberMemory();
+    }
+    const auto steady = static_cast<std::size_t>(depth + (flip && !balanced ? 4 : 0));
+    if (book.bids.size() != steady || book.asks.size() != steady) {
+        state.SkipWithError("the diffs did not keep the book steady");
+    }
+}
+
+void depth_args(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"depth", "balanced"})->ArgsProduct({{100, 1000, 5000, 20000}, {0, 1}});
+}
+
+void BM_ApplyDiff20Depth_Flat(benchmark::State& state) {
+    BookState book;
+    apply_diffs_at_depth(state, book, apply_book_levels);
+}
+BENCHMARK(BM_ApplyDiff20Depth_Flat)->Apply(depth_args);
+
+void BM_ApplyDiff20Depth_Map(benchmark::State& state) {
+    MapBook book;
+    apply_diffs_at_depth(state, book, map_apply);
+}
+BENCHMARK(BM_ApplyDiff20Depth_Map)->Apply(depth_args);
+
+// One level set next to the best ask and erased again, as the Bitfinex arm does level by level.
+void BM_SetEraseNearBest_Flat(benchmark::State& state) {
+    BookState book;
+    const int depth = static_cast<int>(state.range(0));
+    const auto resting = parsed(resting_book(depth));
+    apply_book_levels(book, side_of(resting, "bids"), side_of(resting, "asks"), true);
+    const std::int64_t ask_key = price_key(ask_price(2) - kTick / 2);
+    const std::int64_t bid_key = price_key(bid_price(2) + kTick / 2);
+    for (auto _ : state) {
+        book.asks.set(ask_key, 1.0);
+        book.bids.set(bid_key, 1.0);
+        benchmark::ClobberMemory();
+        book.asks.erase(ask_key);
+        book.bids.erase(bid_key);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetEraseNearBest_Flat)->ArgName("depth")->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000);
 
 // --- a 400-level-a-side snapshot replacing a 1000-level book ---
 

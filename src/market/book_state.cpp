@@ -9,94 +9,188 @@ namespace dudovevo {
 
 namespace {
 
-template <class Vec>
-auto lower_bound_key(Vec& v, std::int64_t key) {
-    return v.begin() +
-           static_cast<std::ptrdiff_t>(lower_bound_index(std::span<const typename Vec::value_type>(v), key));
+constexpr std::size_t kMinSlots = 16;
+
+void move_levels(BookLevel* to, const BookLevel* from, std::size_t count) {
+    if (count > 0) std::memmove(to, from, count * sizeof(BookLevel));
 }
 
 }  // namespace
 
+BookSide::BookSide(const BookSide& other) : slots_(other.begin(), other.end()), tail_(slots_.size()) {}
+
+BookSide& BookSide::operator=(const BookSide& other) {
+    if (this == &other) return *this;
+    // A reader copying every frame into the same side reuses its slots and allocates nothing.
+    const std::size_t n = other.size();
+    if (slots_.size() < n) {
+        slots_.assign(other.begin(), other.end());
+    } else {
+        move_levels(slots_.data(), other.slots_.data() + other.head_, n);
+    }
+    head_ = 0;
+    tail_ = n;
+    return *this;
+}
+
+BookSide::BookSide(BookSide&& other) noexcept
+    : slots_(std::move(other.slots_)),
+      head_(std::exchange(other.head_, 0)),
+      tail_(std::exchange(other.tail_, 0)),
+      edits_(std::move(other.edits_)) {
+    other.slots_.clear();
+}
+
+BookSide& BookSide::operator=(BookSide&& other) noexcept {
+    if (this == &other) return *this;
+    slots_ = std::move(other.slots_);
+    head_ = std::exchange(other.head_, 0);
+    tail_ = std::exchange(other.tail_, 0);
+    edits_ = std::move(other.edits_);
+    other.slots_.clear();
+    return *this;
+}
+
 const double* BookSide::find(std::int64_t key) const {
-    const auto it = lower_bound_key(levels_, key);
-    return it != levels_.end() && it->key == key ? &it->size : nullptr;
+    const auto all = levels();
+    const std::size_t i = lower_bound_index(all, key);
+    return i < all.size() && all[i].key == key ? &all[i].size : nullptr;
+}
+
+void BookSide::clear() {
+    // Halfway, so that levels set afterwards find room at either end.
+    head_ = slots_.size() / 2;
+    tail_ = head_;
+}
+
+void BookSide::assign_sorted(std::vector<BookLevel> levels) {
+    const std::size_t n = levels.size();
+    // The vector's spare capacity becomes free slots after the levels.
+    levels.resize(levels.capacity());
+    slots_ = std::move(levels);
+    head_ = 0;
+    tail_ = n;
+}
+
+void BookSide::make_room(std::size_t front, std::size_t back) {
+    if (head_ >= front && slots_.size() - tail_ >= back) return;
+    const std::size_t n = size();
+    const std::size_t need = n + front + back;
+    // Room at both ends after the move, at least a quarter of the levels each: the next move takes that
+    // many inserts at one end, so moves cost a few slots per insert.
+    std::size_t capacity = slots_.size();
+    if (capacity < need + need / 2) capacity = std::max(2 * need, kMinSlots);
+    const std::size_t new_head = front + (capacity - need) / 2;
+    if (capacity == slots_.size()) {
+        move_levels(slots_.data() + new_head, first(), n);
+    } else {
+        std::vector<BookLevel> grown(capacity);
+        move_levels(grown.data() + new_head, first(), n);
+        slots_ = std::move(grown);
+    }
+    head_ = new_head;
+    tail_ = new_head + n;
 }
 
 void BookSide::set(std::int64_t key, double size) {
+    const auto all = levels();
+    const std::size_t n = all.size();
     // A side built level by level in ascending order only ever appends.
-    if (levels_.empty() || levels_.back().key < key) {
-        levels_.push_back({key, size});
+    const std::size_t i = n == 0 || all[n - 1].key < key ? n : lower_bound_index(all, key);
+    if (i < n && all[i].key == key) {
+        first()[i].size = size;
         return;
     }
-    const auto it = lower_bound_key(levels_, key);
-    if (it->key == key) {
-        it->size = size;
+    if (i < n - i) {
+        make_room(1, 0);
+        move_levels(first() - 1, first(), i);
+        --head_;
     } else {
-        levels_.insert(it, {key, size});
+        make_room(0, 1);
+        move_levels(first() + i + 1, first() + i, n - i);
+        ++tail_;
     }
+    first()[i] = {key, size};
 }
 
 void BookSide::erase(std::int64_t key) {
-    const auto it = lower_bound_key(levels_, key);
-    if (it != levels_.end() && it->key == key) levels_.erase(it);
+    const auto all = levels();
+    const std::size_t n = all.size();
+    const std::size_t i = lower_bound_index(all, key);
+    if (i == n || all[i].key != key) return;
+    if (i < n - 1 - i) {
+        move_levels(first() + 1, first(), i);
+        ++head_;
+    } else {
+        move_levels(first() + i, first() + i + 1, n - 1 - i);
+        --tail_;
+    }
 }
 
 void BookSide::apply_sorted(std::span<const BookLevel> changes) {
-    // An insert before old position `at`, or the removal of the level at `at`.
-    struct Edit {
-        std::size_t at;
-        bool insert;
-        BookLevel level;
-    };
-    std::vector<Edit> edits;
+    edits_.clear();
     std::ptrdiff_t growth = 0;
     std::size_t i = 0;
     for (const auto& c : changes) {
-        i = lower_bound_index_from(std::span<const BookLevel>(levels_), i, c.key);
-        const bool present = i < levels_.size() && levels_[i].key == c.key;
+        const auto all = levels();
+        i = lower_bound_index_from(all, i, c.key);
+        const bool present = i < all.size() && all[i].key == c.key;
         if (present && c.size != 0.0) {
-            levels_[i].size = c.size;
+            first()[i].size = c.size;
         } else if (present || c.size != 0.0) {
-            edits.push_back({i, !present, c});
+            edits_.push_back({i, !present, c});
             growth += present ? -1 : 1;
         }
     }
-    if (edits.empty()) return;
+    if (edits_.empty()) return;
 
     // The old levels between two edits form a run that moves by the balance of inserts and removals
-    // before it. Runs moving left go first, lowest first, then runs moving right, highest first: each
-    // lands only on slots already vacated, so every level moves at most once and the tail behind a
-    // balanced diff does not move at all.
-    const std::size_t old_size = levels_.size();
-    if (growth > 0) levels_.resize(old_size + static_cast<std::size_t>(growth));
-    BookLevel* const data = levels_.data();
+    // before it, less `base`, chosen so that the longest run stays where it is: after a diff near the
+    // front only the levels before its edits move, after one near the back only those behind them.
+    const std::size_t old_size = size();
     const auto run_begin = [&](std::size_t k) {
-        return k == 0 ? std::size_t{0} : edits[k - 1].at + (edits[k - 1].insert ? 0 : 1);
+        return k == 0 ? std::size_t{0} : edits_[k - 1].at + (edits_[k - 1].insert ? 0 : 1);
     };
-    const auto run_end = [&](std::size_t k) { return k == edits.size() ? old_size : edits[k].at; };
+    const auto run_end = [&](std::size_t k) { return k == edits_.size() ? old_size : edits_[k].at; };
+    std::ptrdiff_t base = 0;
+    {
+        std::size_t longest = 0;
+        std::ptrdiff_t balance = 0;
+        for (std::size_t k = 0; k <= edits_.size(); ++k) {
+            const std::size_t length = run_end(k) - run_begin(k);
+            if (length > longest) {
+                longest = length;
+                base = balance;
+            }
+            if (k < edits_.size()) balance += edits_[k].insert ? 1 : -1;
+        }
+    }
+    make_room(static_cast<std::size_t>(std::max<std::ptrdiff_t>(base, 0)),
+              static_cast<std::size_t>(std::max<std::ptrdiff_t>(growth - base, 0)));
+
+    // Runs moving left go first, lowest first, then runs moving right, highest first: each lands only
+    // on slots already vacated or free, so every level moves at most once.
+    BookLevel* const data = first();
     const auto move_run = [&](std::size_t k, std::ptrdiff_t shift) {
         const std::size_t begin = run_begin(k);
-        const std::size_t end = run_end(k);
-        if (end > begin) {
-            std::memmove(data + static_cast<std::ptrdiff_t>(begin) + shift, data + begin,
-                         (end - begin) * sizeof(BookLevel));
-        }
+        move_levels(data + static_cast<std::ptrdiff_t>(begin) + shift, data + begin, run_end(k) - begin);
     };
-    std::ptrdiff_t shift = 0;
-    for (std::size_t k = 0; k <= edits.size(); ++k) {
+    std::ptrdiff_t shift = -base;
+    for (std::size_t k = 0; k <= edits_.size(); ++k) {
         if (shift < 0) move_run(k, shift);
-        if (k < edits.size()) shift += edits[k].insert ? 1 : -1;
+        if (k < edits_.size()) shift += edits_[k].insert ? 1 : -1;
     }
-    for (std::size_t k = edits.size() + 1; k-- > 0;) {
+    for (std::size_t k = edits_.size() + 1; k-- > 0;) {
         if (shift > 0) move_run(k, shift);
-        if (k > 0) shift -= edits[k - 1].insert ? 1 : -1;
+        if (k > 0) shift -= edits_[k - 1].insert ? 1 : -1;
     }
-    shift = 0;
-    for (const auto& e : edits) {
+    shift = -base;
+    for (const auto& e : edits_) {
         if (e.insert) data[static_cast<std::ptrdiff_t>(e.at) + shift] = e.level;
         shift += e.insert ? 1 : -1;
     }
-    if (growth < 0) levels_.resize(old_size - static_cast<std::size_t>(-growth));
+    head_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(head_) - base);
+    tail_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(tail_) + growth - base);
 }
 
 void TradeRing::push_back(const TradePrint& t) {

@@ -20,29 +20,55 @@ struct BookLevel {
     double size = 0.0;
 };
 
-// One side of a book, ascending by key, at most one level per key.
+// One side of a book, ascending by key, at most one level per key. The levels sit contiguously with
+// free slots on both sides, and a change moves the levels between it and the nearer end: the best
+// price lies at one end or the other (bids end high, asks start low), so a diff near it moves a few
+// levels whatever the depth behind them.
 class BookSide {
   public:
     using const_iterator = std::vector<BookLevel>::const_iterator;
 
-    const_iterator begin() const { return levels_.begin(); }
-    const_iterator end() const { return levels_.end(); }
-    std::size_t size() const { return levels_.size(); }
-    bool empty() const { return levels_.empty(); }
+    BookSide() = default;
+    // A copy holds only the levels, without the free slots.
+    BookSide(const BookSide& other);
+    BookSide& operator=(const BookSide& other);
+    // A moved-from side is left empty and ready for use.
+    BookSide(BookSide&& other) noexcept;
+    BookSide& operator=(BookSide&& other) noexcept;
+
+    const_iterator begin() const { return slots_.cbegin() + static_cast<std::ptrdiff_t>(head_); }
+    const_iterator end() const { return slots_.cbegin() + static_cast<std::ptrdiff_t>(tail_); }
+    std::size_t size() const { return tail_ - head_; }
+    bool empty() const { return tail_ == head_; }
 
     // The size at `key`, or nullptr when the side has no level there.
     const double* find(std::int64_t key) const;
     void set(std::int64_t key, double size);
     void erase(std::int64_t key);
-    void clear() { levels_.clear(); }
+    void clear();
     // `levels` must already be ascending by key without duplicates.
-    void assign_sorted(std::vector<BookLevel> levels) { levels_ = std::move(levels); }
+    void assign_sorted(std::vector<BookLevel> levels);
     // Applies `changes`, ascending by key and one per key: a size of 0 removes the key, any other sets
     // it. The same result as set/erase one by one, but every level moves at most once.
     void apply_sorted(std::span<const BookLevel> changes);
 
   private:
-    std::vector<BookLevel> levels_;
+    // An insert before old position `at`, or the removal of the level at `at`.
+    struct Edit {
+        std::size_t at;
+        bool insert;
+        BookLevel level;
+    };
+
+    std::span<const BookLevel> levels() const { return {slots_.data() + head_, size()}; }
+    BookLevel* first() { return slots_.data() + head_; }
+    // Makes at least `front` free slots before the levels and `back` after them.
+    void make_room(std::size_t front, std::size_t back);
+
+    std::vector<BookLevel> slots_;  // the levels are [head_, tail_), the rest free
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+    std::vector<Edit> edits_;  // apply_sorted's scratch, kept so a diff allocates nothing
 };
 
 struct TradePrint {

@@ -134,6 +134,145 @@ TEST(BookSide, ApplySortedMatchesAnOrderedMapOnRandomDiffs) {
     }
 }
 
+TEST(BookSide, StaysAscendingThroughEditsAtEitherEnd) {
+    // Levels make room at whichever end is nearer, so each case drives edits at the front, the back
+    // and the extreme keys; 's' sets each level, 'e' erases each key, 'a' applies the list as one diff.
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Op {
+        char kind;
+        Levels levels;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+        Levels after;
+    };
+    const Case cases[] = {
+        {"keys at the 64-bit ends",
+         {{'s', {{kMax, 1.0}, {kMin, 2.0}, {0, 3.0}}},
+          {'e', {{kMin + 1, 0}, {kMax - 1, 0}}},
+          {'a', {{kMin, 0.0}, {kMin + 1, 4.0}, {kMax - 1, 5.0}, {kMax, 0.0}}}},
+         {{kMin + 1, 4.0}, {0, 3.0}, {kMax - 1, 5.0}}},
+        {"removals of absent keys",
+         {{'e', {{7, 0}}},
+          {'a', {{7, 0.0}}},
+          {'s', {{10, 1.0}, {20, 2.0}}},
+          {'e', {{5, 0}, {15, 0}, {25, 0}}},
+          {'a', {{1, 0.0}, {15, 0.0}, {30, 0.0}}}},
+         {{10, 1.0}, {20, 2.0}}},
+        {"inserts before the first level, then after the last",
+         {{'s', {{50, 5.0}, {40, 4.0}, {30, 3.0}, {20, 2.0}, {10, 1.0}}},
+          {'s', {{60, 6.0}, {70, 7.0}}},
+          {'a', {{5, 0.5}, {75, 7.5}}}},
+         {{5, 0.5}, {10, 1.0}, {20, 2.0}, {30, 3.0}, {40, 4.0}, {50, 5.0}, {60, 6.0}, {70, 7.0}, {75, 7.5}}},
+        {"removals at the front, inserts at the back",
+         {{'s', {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}, {5, 1.0}, {6, 1.0}}},
+          {'a', {{1, 0.0}, {2, 0.0}, {7, 2.0}, {8, 2.0}}}},
+         {{3, 1.0}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 2.0}, {8, 2.0}}},
+        {"inserts at the front, removals at the back",
+         {{'s', {{3, 1.0}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 1.0}, {8, 1.0}}},
+          {'a', {{1, 2.0}, {2, 2.0}, {7, 0.0}, {8, 0.0}}}},
+         {{1, 2.0}, {2, 2.0}, {3, 1.0}, {4, 1.0}, {5, 1.0}, {6, 1.0}}},
+        {"an insert before every level",
+         {{'s', {{2, 1.0}, {4, 1.0}, {6, 1.0}}}, {'a', {{1, 2.0}, {3, 2.0}, {5, 2.0}, {7, 2.0}}}},
+         {{1, 2.0}, {2, 1.0}, {3, 2.0}, {4, 1.0}, {5, 2.0}, {6, 1.0}, {7, 2.0}}},
+        {"emptied by a diff, then refilled at both ends",
+         {{'s', {{1, 1.0}, {2, 1.0}}},
+          {'a', {{1, 0.0}, {2, 0.0}}},
+          {'s', {{5, 5.0}, {3, 3.0}, {9, 9.0}}},
+          {'e', {{5, 0}}}},
+         {{3, 3.0}, {9, 9.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookSide side;
+        for (const auto& op : c.ops) {
+            std::vector<BookLevel> levels;
+            for (const auto& [key, size] : op.levels) levels.push_back({key, size});
+            switch (op.kind) {
+                case 's':
+                    for (const auto& l : levels) side.set(l.key, l.size);
+                    break;
+                case 'e':
+                    for (const auto& l : levels) side.erase(l.key);
+                    break;
+                default: side.apply_sorted(levels); break;
+            }
+        }
+        EXPECT_EQ(levels_of(side), c.after);
+        EXPECT_EQ(side.size(), c.after.size());
+        for (const auto& [key, size] : c.after) {
+            ASSERT_NE(side.find(key), nullptr);
+            EXPECT_EQ(*side.find(key), size);
+        }
+    }
+}
+
+TEST(BookSide, MatchesAnOrderedMapThroughMixedOperationsOnDeepSides) {
+    // Edits cluster at both ends of sides a few hundred levels deep, where the free slots run out and
+    // the levels move; copies and moves hand the side on halfway.
+    std::mt19937 rng(11);
+    const auto near_an_end = [&](std::int64_t low, std::int64_t high) {
+        const std::int64_t offset = static_cast<std::int64_t>(rng() % 24);
+        return rng() % 2 == 0 ? low + offset : high - offset;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::map<std::int64_t, double> model;
+        BookSide side;
+        const std::int64_t low = 1000;
+        const std::int64_t high = low + 4 * static_cast<std::int64_t>(rng() % 300);
+        std::vector<BookLevel> start;
+        for (std::int64_t key = low; key <= high; key += 4) {
+            start.push_back({key, 1.0});
+            model[key] = 1.0;
+        }
+        side.assign_sorted(start);
+        for (int step = 0; step < 60; ++step) {
+            const auto pick = rng() % 20;
+            const std::int64_t key = near_an_end(low - 50, high + 50);
+            if (pick < 6) {
+                const double size = 1.0 + rng() % 9;
+                side.set(key, size);
+                model[key] = size;
+            } else if (pick < 10) {
+                side.erase(key);
+                model.erase(key);
+            } else if (pick < 17) {
+                std::map<std::int64_t, double> diff;
+                const int count = 1 + static_cast<int>(rng() % 12);
+                for (int i = 0; i < count; ++i) {
+                    diff[near_an_end(low - 50, high + 50)] = rng() % 3 == 0 ? 0.0 : 1.0 + rng() % 9;
+                }
+                std::vector<BookLevel> changes;
+                for (const auto& [k, size] : diff) {
+                    changes.push_back({k, size});
+                    if (size == 0.0) {
+                        model.erase(k);
+                    } else {
+                        model[k] = size;
+                    }
+                }
+                side.apply_sorted(changes);
+            } else if (pick == 17) {
+                BookSide copy;
+                copy.set(1, 1.0);
+                copy = side;
+                side = std::move(copy);
+            } else if (pick == 18) {
+                BookSide moved(std::move(side));
+                side = BookSide(moved);
+            } else {
+                side.clear();
+                model.clear();
+            }
+            ASSERT_EQ(levels_of(side), Levels(model.begin(), model.end()))
+                << "round " << round << " step " << step;
+            ASSERT_EQ(side.find(key) != nullptr, model.contains(key));
+        }
+    }
+}
+
 TEST(TradeRing, GrowsToCapacityThenDropsTheOldest) {
     TradeRing ring;
     EXPECT_TRUE(ring.empty());
