@@ -14,8 +14,9 @@ run: deps
 	cmake --build --preset release -j $(JOBS) --target dudovevo
 	./build/release/src/app/dudovevo $(ARGS)
 
-# About 15 minutes from a warm ccache on 8 cores (tidy 4, fuzz 2.5, the suites 4), 25 or so from a
-# cold one, where the four builds dominate.
+# From a fresh clone with a cold ccache, measured on 8 cores of a shared machine: 34 minutes (ci build
+# 10, clang-tidy 6, asan build and suite 8, tsan 5, fuzz build and run 5); a warm ccache leaves mostly
+# clang-tidy and the runs.
 test: format-check test-debug tidy test-asan test-tsan fuzz
 
 test-debug: deps
