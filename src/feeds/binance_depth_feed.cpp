@@ -93,12 +93,8 @@ asio::awaitable<Error> depth_session(std::string symbol, const BinanceFeedConfig
         auto event = co_await next_feed_event(*ws, nullptr, "stream ended");
         if (!event) co_return event.error();
         if (event->message.binary) continue;
-        Result<void> applied;
-        {
-            const std::lock_guard lock(book->mutex);
-            applied =
-                apply_binance_depth_text(reader, event->message.data, *chain, config, symbol, book->state);
-        }
+        const Result<void> applied =
+            apply_binance_depth_text(reader, event->message.data, *chain, config, symbol, *book);
         if (!applied) co_return applied.error();
     }
 }

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -229,17 +230,18 @@ void to_coins(std::vector<BookLevel>& levels, const BinanceFeedConfig& config, s
     }
 }
 
-}  // namespace
-
-Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
-                                      BinanceDepthChain& chain, const BinanceFeedConfig& config,
-                                      std::string_view symbol, BookState& book) {
+// Reads and checks the message outside the book; only the book's own changes run inside `with_book`.
+template <class WithBook>
+Result<void> depth_text(BinanceStreamReader& reader, std::string_view text, BinanceDepthChain& chain,
+                        const BinanceFeedConfig& config, std::string_view symbol, WithBook&& with_book) {
     BinanceStreamReader::State& s = reader.state();
     DepthRead event;
     if (!read_depth(s, text, event)) {
         auto message = parse_json(text);
         if (!message) return message.error();
-        return apply_binance_depth_message(*message, chain, config, symbol, book);
+        return with_book([&](BookState& book) {
+            return apply_binance_depth_message(*message, chain, config, symbol, book);
+        });
     }
     if (!event.is_diff) return {};
     const auto accepted = accept_read(event, chain, config.is_spot);
@@ -249,16 +251,18 @@ Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_v
     chain.last_final_id = event.final_id;
     to_coins(s.bids, config, symbol);
     sort_last_wins(s.bids);
-    book.bids.apply_sorted(s.bids);
     to_coins(s.asks, config, symbol);
     sort_last_wins(s.asks);
-    book.asks.apply_sorted(s.asks);
-    return {};
+    return with_book([&](BookState& book) -> Result<void> {
+        book.bids.apply_sorted(s.bids);
+        book.asks.apply_sorted(s.asks);
+        return {};
+    });
 }
 
-Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
-                                      const BinanceFeedConfig& config, std::string_view symbol,
-                                      BookState& book, std::int64_t now) {
+template <class WithBook>
+Result<void> trade_text(BinanceStreamReader& reader, std::string_view text, const BinanceFeedConfig& config,
+                        std::string_view symbol, std::int64_t now, WithBook&& with_book) {
     BinanceStreamReader::State& s = reader.state();
     unsigned seen = 0;
     std::string_view type;
@@ -311,23 +315,63 @@ Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_v
     if (!read) {
         auto message = parse_json(text);
         if (!message) return message.error();
-        apply_binance_trade_message(*message, config, symbol, book, now);
-        return {};
+        return with_book([&](BookState& book) -> Result<void> {
+            apply_binance_trade_message(*message, config, symbol, book, now);
+            return {};
+        });
     }
     // A member that is not a text leaves its view empty, which reads as no number.
     const auto price = read_decimal_text(price_text);
     if (type == "markPriceUpdate") {
-        if (price) book.mark_price = *price;
-    } else if (type == "aggTrade") {
+        if (!price) return {};
+        return with_book([&](BookState& book) -> Result<void> {
+            book.mark_price = *price;
+            return {};
+        });
+    }
+    if (type != "aggTrade") return {};
+    const auto quantity = read_decimal_text(quantity_text);
+    return with_book([&](BookState& book) -> Result<void> {
         if (sent) book.latency_ms = latency_between(now, *sent);
-        const auto quantity = read_decimal_text(quantity_text);
         if (!price || !quantity || !time) return {};
         double size = *quantity;
         if (config.is_coin_margined && *price > 0.0) size = size * binance_contract_value(symbol) / *price;
         // "m": the buyer was the maker, so the taker sold.
         record_trade(book, *time, *price, size, !maker);
-    }
-    return {};
+        return {};
+    });
+}
+
+}  // namespace
+
+Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
+                                      BinanceDepthChain& chain, const BinanceFeedConfig& config,
+                                      std::string_view symbol, BookState& book) {
+    return depth_text(reader, text, chain, config, symbol, [&](auto&& change) { return change(book); });
+}
+
+Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
+                                      BinanceDepthChain& chain, const BinanceFeedConfig& config,
+                                      std::string_view symbol, SharedBook& book) {
+    return depth_text(reader, text, chain, config, symbol, [&](auto&& change) {
+        const std::lock_guard lock(book.mutex);
+        return change(book.state);
+    });
+}
+
+Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
+                                      const BinanceFeedConfig& config, std::string_view symbol,
+                                      BookState& book, std::int64_t now) {
+    return trade_text(reader, text, config, symbol, now, [&](auto&& change) { return change(book); });
+}
+
+Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
+                                      const BinanceFeedConfig& config, std::string_view symbol,
+                                      SharedBook& book, std::int64_t now) {
+    return trade_text(reader, text, config, symbol, now, [&](auto&& change) {
+        const std::lock_guard lock(book.mutex);
+        return change(book.state);
+    });
 }
 
 }  // namespace dudovevo

@@ -37,4 +37,13 @@ Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_v
                                       const BinanceFeedConfig& config, std::string_view symbol,
                                       BookState& book, std::int64_t now);
 
+// The same on a shared book: the frame is read and checked before its mutex is taken, so the window's
+// copy never waits for the parse.
+Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
+                                      BinanceDepthChain& chain, const BinanceFeedConfig& config,
+                                      std::string_view symbol, SharedBook& book);
+Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
+                                      const BinanceFeedConfig& config, std::string_view symbol,
+                                      SharedBook& book, std::int64_t now);
+
 }  // namespace dudovevo

@@ -52,9 +52,8 @@ asio::awaitable<Error> trade_session(std::string symbol, const BinanceFeedConfig
         if (!event) co_return event.error();
         if (event->message.binary) continue;
         const std::int64_t now = now_ms();
-        const std::lock_guard lock(book->mutex);
         const Result<void> applied =
-            apply_binance_trade_text(reader, event->message.data, config, symbol, book->state, now);
+            apply_binance_trade_text(reader, event->message.data, config, symbol, *book, now);
         if (!applied) co_return applied.error();
     }
 }
