@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@
 
 namespace dudovevo {
 
+class VornexWebClient;
+
 // The window's application state, owned by the main thread. Tasks get the shared objects, never the
 // state itself. The `saved_*` members remember what the files hold, so a file is written only when its
 // content changed (and a broken file stays untouched until the user changes something).
@@ -52,6 +55,12 @@ struct DudovevoApp {
     ProxyMap proxy_map;  // the map installed last
     std::shared_ptr<ProxyCheckResults> proxy_check_results = std::make_shared<ProxyCheckResults>();
     std::map<std::uint32_t, TaskHandle> proxy_check_tasks;  // by proxy id
+
+    // The Vornex web session's client (none when it could not be built), replaced on a proxy change of
+    // the venue; the flag is shared with the tasks that find the session rejected.
+    std::shared_ptr<VornexWebClient> vornex_client;
+    std::shared_ptr<std::atomic<bool>> vornex_session_live = std::make_shared<std::atomic<bool>>(false);
+    bool vornex_refresh_requested = false;  // the next frame polls the Vornex orders and positions
 
     std::int64_t utc_offset_hours = 3;
     bool shabbat_in_force = false;                   // trading and connecting refuse while set
@@ -92,6 +101,7 @@ struct DudovevoApp {
     std::optional<std::uint32_t> editing_connection;  // the listed connection whose editor is open
     ConnectionProfile connection_edit;                // its edited copy
     Credentials keys_edit;                            // keys typed there; kept only on "save keys"
+    std::string vornex_cookie_paste;                  // cleared as soon as it was applied
     std::string connection_error;                     // the last refusal, shown under the form
     ProxyDraft proxy_draft;                           // the add form with its paste box
     std::optional<std::uint32_t> editing_proxy;
@@ -120,6 +130,13 @@ void save_theme_if_changed(DudovevoApp& app);
 // the proxy list changed, then builds the proxy map and installs it when it differs from the last
 // one. Every connection and proxy edit ends with it.
 void settings_changed(DudovevoApp& app);
+
+// Makes `client` the Vornex web client; the session counts as live when it has a token.
+void adopt_vornex_client(DudovevoApp& app, std::shared_ptr<VornexWebClient> client);
+
+// A pasted Vornex session text: applied to the web client and logged as the session summary or the
+// error. The text is cleared either way and never logged.
+void apply_pasted_vornex_cookie(DudovevoApp& app, std::string& text);
 
 // Writes one line to the log window and dudovevo.log.
 void log_line(DudovevoApp& app, const std::string& text);

@@ -274,6 +274,16 @@ void connection_editor(DudovevoApp& app, const ConnectionProfile& c, const Frame
         });
     }
 
+    if (find_venue_id(c.exchange) == VenueId::Vornex) {
+        separator_line(palette.grid);
+        settings_row("Сессия сайта", palette, "cookie сайта Vornex: F12 > Console, copy(document.cookie)");
+        ImGui::SetNextItemWidth(kFieldWidth);
+        // Masked and applied as soon as the field is left: the text is a live session token.
+        ImGui::InputTextWithHint("##vornex_cookie", "вставь cookie и нажми Enter", &app.vornex_cookie_paste,
+                                 ImGuiInputTextFlags_Password);
+        if (ImGui::IsItemDeactivatedAfterEdit()) apply_pasted_vornex_cookie(app, app.vornex_cookie_paste);
+    }
+
     if (venue_has_trading(c.exchange)) {
         separator_line(palette.grid);
         key_fields(app.keys_edit, c.exchange, palette);
