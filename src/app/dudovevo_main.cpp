@@ -20,6 +20,7 @@
 #include "diagnostics/wsprobe_mode.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
+#include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
 #include "transport/proxy_map.hpp"
@@ -71,6 +72,7 @@ int open_window(Runtime& runtime, std::span<const std::string> args, std::shared
     DudovevoApp app(runtime);
     load_app_state(app);
     adopt_vornex_client(app, std::move(web));
+    connect_saved_connections(app);
     open_first_columns(app, !args.empty() ? args[0] : std::string(),
                        args.size() > 1 ? args[1] : std::string());
     if (auto shown = run_app_window(app); !shown) {

@@ -21,6 +21,7 @@
 #include "shell/prefs.hpp"
 #include "shell/proxy_edits.hpp"
 #include "shell/theme.hpp"
+#include "trading/connect_connection.hpp"
 #include "transport/proxy_check.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
@@ -89,6 +90,9 @@ struct DudovevoApp {
     std::shared_ptr<OrderList> orders = std::make_shared<OrderList>();
     std::shared_ptr<PositionList> positions = std::make_shared<PositionList>();
     std::shared_ptr<RefreshFlag> refresh_requested = std::make_shared<RefreshFlag>(false);
+
+    // The connected connections' clients and private streams, with what connecting needs.
+    TradingState trading{runtime, log, orders, positions, refresh_requested};
 
     bool settings_open = false;
     int settings_tab = 0;

@@ -6,6 +6,7 @@
 #include "core/venue_id.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/column_feeds.hpp"
+#include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "transport/proxy_registry.hpp"
 #include "venues/venue_registry.hpp"
@@ -89,6 +90,7 @@ void apply_proxy_changes(DudovevoApp& app) {
         log_line(app, venue_title(id) + ": соединения переподключаются " +
                           proxy_route_text(find_record(app.proxy_map, id)));
         restart_feeds(app, id);
+        reconnect_venue_connections(app, id);
         if (id == stored_id(VenueId::Vornex)) renew_vornex_client(app);
     }
 }
