@@ -15,7 +15,8 @@ namespace dudovevo {
 // The venue's verdict on a client's keys and position mode, as one log line.
 using KeyCheck = std::function<boost::asio::awaitable<std::string>(ConnectionClient client)>;
 
-// Awaits the check once and writes whatever it says to the log and the connection's status.
+// Awaits the check once and writes whatever it says to the log and the connection's status; an
+// aborted check writes nothing.
 boost::asio::awaitable<void> verify_keys_task(ConnectionClient client, KeyCheck check,
                                               std::shared_ptr<LogBuffer> log,
                                               std::shared_ptr<ConnectionStatus> status,

@@ -272,5 +272,21 @@ TEST_F(ConnectConnectionTest, TheKeyCheckWritesItsLineToTheLogAndTheStatus) {
     EXPECT_EQ(state_.status->get(11), "Binance: ключи приняты, режим позиций односторонний");
 }
 
+TEST_F(ConnectConnectionTest, DisconnectingAbortsAKeyCheckStillWaitingForTheVenue) {
+    const ConnectionProfile p = profile(12, "binance_usdm");
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    state_.starters.verify_keys =
+        default_connect_starters({}, [ended](ConnectionClient) -> asio::awaitable<std::string> {
+            co_await wait_until_aborted(ended);
+            co_return "too late";
+        }).verify_keys;
+    connect(&p, "k", "s");
+    disconnect_connection(state_, 12);
+    EXPECT_TRUE(eventually(*ended));
+    EXPECT_TRUE(state_.key_check_tasks.empty());
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(logged().empty());
+}
+
 }  // namespace
 }  // namespace dudovevo
