@@ -49,10 +49,10 @@ void disconnect_connection(DudovevoApp& app, std::uint32_t connection_id) {
 
 // A view-only connection connects too: its rows are read through the client.
 void connect_saved_connections(DudovevoApp& app) {
-    for (const ConnectionProfile& c : std::vector<ConnectionProfile>(app.connections)) {
-        if (!c.enabled || !venue_has_trading(c.exchange) || held_keys(app, c.id) == nullptr) continue;
-        const Credentials keys = *held_keys(app, c.id);
-        connect_connection(app, c.id, keys.api_key, keys.api_secret);
+    for (const ConnectionProfile& c : app.connections) {
+        if (!c.enabled || !venue_has_trading(c.exchange)) continue;
+        if (const Credentials* keys = held_keys(app, c.id))
+            connect_connection(app, c.id, keys->api_key, keys->api_secret);
     }
 }
 
