@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/endpoints.hpp"
+#include "sessions/vornex_web_session.hpp"
 #include "shell/app_fixture.hpp"
 #include "shell/column_feeds.hpp"
 #include "support/fake_ws_server.hpp"
@@ -189,6 +190,23 @@ TEST_F(ProxyReapplyTest, TwoVenuesChangedAtOnceGoInTheOrderOfTheirIds) {
                                                   "Bybit: USDT Perpetual: " + route, "old_venue: " + route}));
     EXPECT_NE(books()[0], before[0]);
     EXPECT_NE(books()[1], before[1]);
+}
+
+TEST_F(ProxyReapplyTest, AVornexProxyChangeBuildsANewWebClientFromTheSessionFile) {
+    write_data_file("session", "c_token=saved1; d=dev");
+    const auto before = std::make_shared<VornexWebClient>("3", nullptr, VornexSession{});
+    adopt_vornex_client(app_, before);
+    app_.connections.push_back(connection(3, "vornex"));
+    app_.connections.back().proxy_on = true;
+    settings_changed(app_);
+
+    ASSERT_TRUE(app_.vornex_client);
+    EXPECT_NE(app_.vornex_client, before);
+    EXPECT_EQ(installed_vornex_web_access(), app_.vornex_client);
+    EXPECT_EQ(app_.vornex_client->session().c_token, "saved1");
+    EXPECT_EQ(logged(), std::vector<std::string>{
+                            "Vornex: Futures: соединения переподключаются через A · SOCKS5 127.0.0.1:1081"});
+    install_vornex_web_access(nullptr);
 }
 
 }  // namespace
