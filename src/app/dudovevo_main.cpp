@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "diagnostics/wsprobe_mode.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
+#include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
 #include "transport/proxy_map.hpp"
@@ -66,9 +68,11 @@ constexpr std::array<Mode, 11> kModes = {{
 
 // The window's state lives on this (the main) thread until the window is closed; it goes before the
 // runtime, so its tasks are aborted before the runtime stops.
-int open_window(Runtime& runtime, std::span<const std::string> args) {
+int open_window(Runtime& runtime, std::span<const std::string> args, std::shared_ptr<VornexWebClient> web) {
     DudovevoApp app(runtime);
     load_app_state(app);
+    adopt_vornex_client(app, std::move(web));
+    connect_saved_connections(app);
     open_first_columns(app, !args.empty() ? args[0] : std::string(),
                        args.size() > 1 ? args[1] : std::string());
     if (auto shown = run_app_window(app); !shown) {
@@ -97,10 +101,11 @@ int dudovevo_main(int argc, char** argv) {
 
     // The summary holds lengths only, so the token never reaches standard error. Without a client
     // the program goes on without the Vornex venue rather than stopping.
-    if (auto web = new_vornex_web_client()) {
+    std::shared_ptr<VornexWebClient> web = new_vornex_web_client();
+    if (web) {
         const std::string line = "session: " + vornex_session_summary(*web) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
-        install_vornex_web_access(std::move(web));
+        install_vornex_web_access(web);
     } else {
         print_error_line("http client: Vornex is not available in this run");
     }
@@ -110,7 +115,7 @@ int dudovevo_main(int argc, char** argv) {
             if (args.front() == mode.option) return mode.run(runtime, args);
         }
     }
-    return open_window(runtime, args);
+    return open_window(runtime, args, std::move(web));
 }
 
 }  // namespace dudovevo

@@ -41,12 +41,6 @@ bool drop_trailing_x(std::string_view& s) {
 
 }  // namespace
 
-std::string venue_badge(std::string_view venue_id) {
-    const VenueInfo* venue = find_venue(venue_id);
-    if (venue == nullptr) return "?";
-    return std::string(venue->code) + " " + std::string(venue->kind);
-}
-
 std::string ticker_button_text(std::string_view symbol) {
     if (symbol.empty()) return "выбрать монету";
     if (symbol.ends_with(kSwapSuffix)) symbol.remove_suffix(kSwapSuffix.size());

@@ -11,14 +11,12 @@
 
 #include "core/connections.hpp"
 #include "venues/instrument_catalog.hpp"
+#include "venues/venue_labels.hpp"  // venue_badge
 
 namespace dudovevo {
 
 // The texts and choices of a column's header, its menus and the top bar's columns menu, apart from
 // the drawing.
-
-// "{code} {kind}" of the venue's registry row ("BN F"); "?" for a venue the registry does not know.
-std::string venue_badge(std::string_view venue_id);
 
 // The symbol without a trailing "-SWAP-USDT"; "выбрать монету" while no symbol is chosen.
 std::string ticker_button_text(std::string_view symbol);

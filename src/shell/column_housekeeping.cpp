@@ -7,6 +7,7 @@
 #include "ladder/ladder_format.hpp"
 #include "market/book_state.hpp"
 #include "shell/column_feeds.hpp"
+#include "shell/connecting.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/settings_tabs.hpp"
@@ -113,6 +114,7 @@ void follow_connection_switches(DudovevoApp& app) {
     for (const auto& [id, enabled] : now) {
         const auto before = app.enabled_seen.find(id);
         if (before == app.enabled_seen.end() || before->second == enabled) continue;
+        follow_connection_switch(app, id, enabled);
         for (LadderColumn& column : app.columns) {
             if (column.connection_id != id) continue;
             if (enabled) {

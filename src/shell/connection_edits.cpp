@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/keychain.hpp"
+#include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "venues/exchange_groups.hpp"
 #include "venues/venue_registry.hpp"
@@ -141,6 +142,8 @@ Result<void> set_connection_keys(DudovevoApp& app, std::uint32_t connection_id, 
 }
 
 void delete_connection(DudovevoApp& app, std::uint32_t connection_id) {
+    disconnect_connection(app, connection_id);
+    app.trading.status->erase(connection_id);
     std::erase_if(app.connections,
                   [connection_id](const ConnectionProfile& c) { return c.id == connection_id; });
     std::erase(app.shabbat_restore_ids, connection_id);

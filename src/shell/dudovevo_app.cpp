@@ -4,6 +4,8 @@
 
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
+#include "sessions/vornex_web_session.hpp"
+#include "shell/proxy_reapply.hpp"
 #include "transport/proxy_registry.hpp"
 #include "venues/venue_registry.hpp"
 
@@ -81,11 +83,29 @@ void settings_changed(DudovevoApp& app) {
         app.saved_proxies = app.proxies;
         save_proxies(app.proxies);
     }
-    ProxyMap map = build_proxy_map(app.connections, app.proxies);
-    if (map != app.proxy_map) {
-        app.proxy_map = map;
-        install_proxy_registry(std::move(map));
+    apply_proxy_changes(app);
+}
+
+void adopt_vornex_client(DudovevoApp& app, std::shared_ptr<VornexWebClient> client) {
+    app.vornex_client = std::move(client);
+    app.vornex_session_live->store(app.vornex_client && !app.vornex_client->session().c_token.empty());
+}
+
+void apply_pasted_vornex_cookie(DudovevoApp& app, std::string& text) {
+    // The text is a live session token: it goes nowhere but into the session and its file.
+    const std::string pasted = std::exchange(text, std::string());
+    if (!app.vornex_client) {
+        log_line(app, "session ERROR: http client");
+        return;
     }
+    auto applied = apply_vornex_cookie_text(*app.vornex_client, pasted);
+    if (!applied) {
+        log_line(app, "session ERROR: " + applied.error().text);
+        return;
+    }
+    app.vornex_session_live->store(true);
+    app.vornex_refresh_requested = true;
+    log_line(app, "session updated: " + *applied);
 }
 
 void log_line(DudovevoApp& app, const std::string& text) { append_log_line(app.log, text); }

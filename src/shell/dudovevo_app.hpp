@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "shell/prefs.hpp"
 #include "shell/proxy_edits.hpp"
 #include "shell/theme.hpp"
+#include "trading/connect_connection.hpp"
 #include "transport/proxy_check.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
@@ -27,6 +29,8 @@
 #include "venues/instrument_task.hpp"
 
 namespace dudovevo {
+
+class VornexWebClient;
 
 // The window's application state, owned by the main thread. Tasks get the shared objects, never the
 // state itself. The `saved_*` members remember what the files hold, so a file is written only when its
@@ -52,6 +56,12 @@ struct DudovevoApp {
     ProxyMap proxy_map;  // the map installed last
     std::shared_ptr<ProxyCheckResults> proxy_check_results = std::make_shared<ProxyCheckResults>();
     std::map<std::uint32_t, TaskHandle> proxy_check_tasks;  // by proxy id
+
+    // The Vornex web session's client (none when it could not be built), replaced on a proxy change of
+    // the venue; the flag is shared with the tasks that find the session rejected.
+    std::shared_ptr<VornexWebClient> vornex_client;
+    std::shared_ptr<std::atomic<bool>> vornex_session_live = std::make_shared<std::atomic<bool>>(false);
+    bool vornex_refresh_requested = false;  // the next frame polls the Vornex orders and positions
 
     std::int64_t utc_offset_hours = 3;
     bool shabbat_in_force = false;                   // trading and connecting refuse while set
@@ -81,6 +91,9 @@ struct DudovevoApp {
     std::shared_ptr<PositionList> positions = std::make_shared<PositionList>();
     std::shared_ptr<RefreshFlag> refresh_requested = std::make_shared<RefreshFlag>(false);
 
+    // The connected connections' clients and private streams, with what connecting needs.
+    TradingState trading{runtime, log, orders, positions, refresh_requested};
+
     bool settings_open = false;
     int settings_tab = 0;
     bool top_panel_hidden = false;
@@ -92,6 +105,7 @@ struct DudovevoApp {
     std::optional<std::uint32_t> editing_connection;  // the listed connection whose editor is open
     ConnectionProfile connection_edit;                // its edited copy
     Credentials keys_edit;                            // keys typed there; kept only on "save keys"
+    std::string vornex_cookie_paste;                  // cleared as soon as it was applied
     std::string connection_error;                     // the last refusal, shown under the form
     ProxyDraft proxy_draft;                           // the add form with its paste box
     std::optional<std::uint32_t> editing_proxy;
@@ -120,6 +134,13 @@ void save_theme_if_changed(DudovevoApp& app);
 // the proxy list changed, then builds the proxy map and installs it when it differs from the last
 // one. Every connection and proxy edit ends with it.
 void settings_changed(DudovevoApp& app);
+
+// Makes `client` the Vornex web client; the session counts as live when it has a token.
+void adopt_vornex_client(DudovevoApp& app, std::shared_ptr<VornexWebClient> client);
+
+// A pasted Vornex session text: applied to the web client and logged as the session summary or the
+// error. The text is cleared either way and never logged.
+void apply_pasted_vornex_cookie(DudovevoApp& app, std::string& text);
 
 // Writes one line to the log window and dudovevo.log.
 void log_line(DudovevoApp& app, const std::string& text);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/connecting.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/proxy_edits.hpp"
@@ -274,6 +275,16 @@ void connection_editor(DudovevoApp& app, const ConnectionProfile& c, const Frame
         });
     }
 
+    if (find_venue_id(c.exchange) == VenueId::Vornex) {
+        separator_line(palette.grid);
+        settings_row("Сессия сайта", palette, "cookie сайта Vornex: F12 > Console, copy(document.cookie)");
+        ImGui::SetNextItemWidth(kFieldWidth);
+        // Masked and applied as soon as the field is left: the text is a live session token.
+        ImGui::InputTextWithHint("##vornex_cookie", "вставь cookie и нажми Enter", &app.vornex_cookie_paste,
+                                 ImGuiInputTextFlags_Password);
+        if (ImGui::IsItemDeactivatedAfterEdit()) apply_pasted_vornex_cookie(app, app.vornex_cookie_paste);
+    }
+
     if (venue_has_trading(c.exchange)) {
         separator_line(palette.grid);
         key_fields(app.keys_edit, c.exchange, palette);
@@ -282,7 +293,7 @@ void connection_editor(DudovevoApp& app, const ConnectionProfile& c, const Frame
         ImGui::Dummy({0.0f, 2.0f});
         ImGui::BeginDisabled(app.keys_edit.api_key.empty() && app.keys_edit.api_secret.empty());
         if (ImGui::Button("Сохранить ключи")) {
-            if (auto saved = set_connection_keys(app, c.id, app.keys_edit); !saved) {
+            if (auto saved = save_keys_and_connect(app, c.id, app.keys_edit); !saved) {
                 app.connection_error = saved.error().text;
             }
             app.keys_edit = Credentials{};
@@ -332,6 +343,8 @@ void connection_list(DudovevoApp& app, const FramePalette& palette) {
     for (const ConnectionProfile& c : listed) {
         ImGui::PushID(static_cast<int>(c.id));
         if (connection_row(app, c, palette)) to_delete = c.id;
+        // What its connecting or key check said last, as it said it.
+        if (const auto status = app.trading.status->get(c.id)) hint_text(*status, palette);
         if (app.editing_connection == c.id) {
             if (const ConnectionProfile* now = find_connection(app, c.id))
                 connection_editor(app, *now, palette);
