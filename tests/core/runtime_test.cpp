@@ -330,6 +330,110 @@ TEST(Runtime, StopDropsRunningTasks) {
     EXPECT_FALSE(probe->fired.is_set());
 }
 
+TEST(Lanes, OneLanePerWorkerTakenInTurn) {
+    Runtime rt(3);
+    ASSERT_EQ(rt.lanes(), 3u);
+    std::vector<asio::io_context*> taken;
+    for (int i = 0; i < 6; ++i) taken.push_back(&rt.next_lane());
+    EXPECT_NE(taken[0], taken[1]);
+    EXPECT_NE(taken[1], taken[2]);
+    EXPECT_NE(taken[0], taken[2]);
+    EXPECT_EQ(taken[3], taken[0]);
+    EXPECT_EQ(taken[4], taken[1]);
+    EXPECT_EQ(taken[5], taken[2]);
+    for (asio::io_context* lane : taken) EXPECT_NE(lane, &rt.context());
+}
+
+// Timers, blocking calls and a helper task spawned beside it: all on the lane's one thread.
+TEST(Lanes, ATaskAndItsHelperStayOnTheLanesThread) {
+    Runtime rt(3);
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        void add() {
+            const std::lock_guard lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+        }
+    };
+    auto seen = std::make_shared<Seen>();
+    Flag helper_ran;
+    auto helper = [](std::shared_ptr<Seen> s, Flag& ran) -> asio::awaitable<void> {
+        s->add();
+        asio::steady_timer timer(co_await asio::this_coro::executor, 1ms);
+        co_await timer.async_wait(asio::use_awaitable);
+        s->add();
+        ran.set();
+    };
+    auto body = [](Runtime& r, std::shared_ptr<Seen> s, Flag& ran,
+                   auto make_helper) -> asio::awaitable<void> {
+        s->add();
+        TaskHandle beside = co_await spawn_beside("helper", make_helper(s, ran));
+        for (int i = 0; i < 3; ++i) {
+            asio::steady_timer timer(co_await asio::this_coro::executor, 1ms);
+            co_await timer.async_wait(asio::use_awaitable);
+            s->add();
+            co_await run_blocking(r, [] {});
+            s->add();
+        }
+        co_await beside.wait();
+    };
+    TaskHandle task = spawn(rt.next_lane(), "lane", body(rt, seen, helper_ran, helper));
+    task.join();
+    EXPECT_TRUE(helper_ran.is_set());
+    const std::lock_guard lock(seen->mutex);
+    ASSERT_EQ(seen->threads.size(), 9u);
+    for (const std::thread::id id : seen->threads) EXPECT_EQ(id, seen->threads.front());
+    EXPECT_NE(seen->threads.front(), std::this_thread::get_id());
+}
+
+TEST(Lanes, ATaskOnTheWorkersSpawnsItsHelperThere) {
+    Runtime rt(2);
+    asio::io_context* helper_context = nullptr;
+    auto helper = [](asio::io_context*& out) -> asio::awaitable<void> {
+        const auto ex = co_await asio::this_coro::executor;
+        const auto* strand = ex.target<asio::strand<asio::io_context::executor_type>>();
+        if (strand != nullptr) out = &strand->get_inner_executor().context();
+    };
+    auto body = [](asio::io_context*& out, auto make_helper) -> asio::awaitable<void> {
+        const TaskHandle beside = co_await spawn_beside("helper", make_helper(out));
+        co_await beside.wait();
+    };
+    run_until_complete(rt, "workers", body(helper_context, helper));
+    EXPECT_EQ(helper_context, &rt.context());
+}
+
+TEST(Lanes, AbortFromAnotherThreadEndsASleepingTaskAtOnce) {
+    Runtime rt(2);
+    auto probe = std::make_shared<Probe>();
+    testing::internal::CaptureStderr();
+    TaskHandle task = spawn(rt.next_lane(), "sleeper", sleep_task(probe, std::chrono::hours(1)));
+    ASSERT_TRUE(probe->waiting.wait());
+    std::thread other([&] { task.abort(); });
+    other.join();
+    ASSERT_TRUE(probe->ended.wait());
+    task.join();
+    EXPECT_FALSE(probe->fired.is_set());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Lanes, StopDropsTheTasksOfEveryLane) {
+    auto rt = std::make_unique<Runtime>(3);
+    std::vector<std::shared_ptr<Probe>> probes;
+    std::vector<TaskHandle> tasks;
+    for (int i = 0; i < 6; ++i) {
+        probes.push_back(std::make_shared<Probe>());
+        tasks.push_back(spawn(rt->next_lane(), "sleeper", sleep_task(probes.back(), std::chrono::hours(1))));
+    }
+    for (const auto& probe : probes) ASSERT_TRUE(probe->waiting.wait());
+    rt->stop();
+    for (auto& task : tasks) task.detach();
+    rt.reset();
+    for (const auto& probe : probes) {
+        EXPECT_TRUE(probe->ended.is_set());
+        EXPECT_FALSE(probe->fired.is_set());
+    }
+}
+
 // Many tasks spawned, aborted twice from racing threads and dropped; meant for the sanitizer builds.
 TEST(Task, ManyConcurrentSpawnsAndAborts) {
     Runtime rt(4);
