@@ -330,7 +330,7 @@ TEST(Runtime, StopDropsRunningTasks) {
     EXPECT_FALSE(probe->fired.is_set());
 }
 
-TEST(Lanes, OneLanePerWorkerTakenInTurn) {
+TEST(Runtime, OneLanePerWorkerTakenInTurn) {
     Runtime rt(3);
     ASSERT_EQ(rt.lanes(), 3u);
     std::vector<asio::io_context*> taken;
@@ -345,7 +345,7 @@ TEST(Lanes, OneLanePerWorkerTakenInTurn) {
 }
 
 // Timers, blocking calls and a helper task spawned beside it: all on the lane's one thread.
-TEST(Lanes, ATaskAndItsHelperStayOnTheLanesThread) {
+TEST(Task, OnALaneItAndItsHelperStayOnTheLanesThread) {
     Runtime rt(3);
     struct Seen {
         std::mutex mutex;
@@ -386,7 +386,7 @@ TEST(Lanes, ATaskAndItsHelperStayOnTheLanesThread) {
     EXPECT_NE(seen->threads.front(), std::this_thread::get_id());
 }
 
-TEST(Lanes, ATaskOnTheWorkersSpawnsItsHelperThere) {
+TEST(Task, OnTheWorkersItSpawnsItsHelperThere) {
     Runtime rt(2);
     asio::io_context* helper_context = nullptr;
     auto helper = [](asio::io_context*& out) -> asio::awaitable<void> {
@@ -402,7 +402,7 @@ TEST(Lanes, ATaskOnTheWorkersSpawnsItsHelperThere) {
     EXPECT_EQ(helper_context, &rt.context());
 }
 
-TEST(Lanes, AbortFromAnotherThreadEndsASleepingTaskAtOnce) {
+TEST(Task, AbortFromAnotherThreadEndsASleepingTaskOnALaneAtOnce) {
     Runtime rt(2);
     auto probe = std::make_shared<Probe>();
     testing::internal::CaptureStderr();
@@ -416,7 +416,7 @@ TEST(Lanes, AbortFromAnotherThreadEndsASleepingTaskAtOnce) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(Lanes, StopDropsTheTasksOfEveryLane) {
+TEST(Runtime, StopDropsTheTasksOfEveryLane) {
     auto rt = std::make_unique<Runtime>(3);
     std::vector<std::shared_ptr<Probe>> probes;
     std::vector<TaskHandle> tasks;
