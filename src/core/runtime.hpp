@@ -49,8 +49,8 @@ class Runtime {
     boost::asio::io_context& next_lane();
     std::size_t lanes() const { return lanes_.size(); }
 
-    // Stops the io_context and joins every thread: running tasks are dropped, not finished. Call it from
-    // the thread that owns the runtime, never from a worker; a second call does nothing.
+    // Stops the io_contexts and joins every thread: running tasks are dropped, not finished. Call it from
+    // the thread that owns the runtime, never from a worker or a lane; a second call does nothing.
     void stop();
 
   private:

@@ -215,7 +215,10 @@ TEST(MarketFeed, AbortDuringTheReconnectPauseEndsTheFeedBeforeItReconnects) {
         Runtime rt(2);
         testing::internal::CaptureStderr();
         TaskHandle task = spawn_market_feed(rt, c.venue, c.symbol, "0.1", book);
-        const bool dropped = fakes.ws.wait_for_handshakes(c.connections, std::chrono::seconds{10});
+        // The Binance depth session asks for its snapshot before it reads and sees the drop.
+        const bool dropped =
+            fakes.ws.wait_for_handshakes(c.connections, std::chrono::seconds{10}) &&
+            (c.venue != VenueId::BinanceUsdm || eventually([&] { return !fakes.http.requests().empty(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds{200});
         const std::size_t before = fakes.ws.handshakes().size();
         task.abort();
