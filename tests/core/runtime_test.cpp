@@ -436,53 +436,58 @@ TEST(Runtime, StopDropsTheTasksOfEveryLane) {
 
 // Many tasks spawned, aborted twice from racing threads and dropped; meant for the sanitizer builds.
 TEST(Task, ManyConcurrentSpawnsAndAborts) {
-    Runtime rt(4);
-    constexpr int kThreads = 4;
-    constexpr int kPerThread = 250;
-    std::atomic<int> alive{0};
-    struct Counted {
-        std::atomic<int>& alive;
-        ~Counted() { alive.fetch_sub(1); }
-    };
-    auto body = [](std::atomic<int>& n, std::chrono::milliseconds d) -> asio::awaitable<void> {
-        Counted counted{n};
-        asio::steady_timer timer(co_await asio::this_coro::executor, d);
-        co_await timer.async_wait(asio::use_awaitable);
-    };
+    // On the workers, then on the lanes, which the spawners take in turn at the same time.
+    for (const bool on_lanes : {false, true}) {
+        SCOPED_TRACE(on_lanes ? "lanes" : "workers");
+        Runtime rt(4);
+        constexpr int kThreads = 4;
+        constexpr int kPerThread = 250;
+        std::atomic<int> alive{0};
+        struct Counted {
+            std::atomic<int>& alive;
+            ~Counted() { alive.fetch_sub(1); }
+        };
+        auto body = [](std::atomic<int>& n, std::chrono::milliseconds d) -> asio::awaitable<void> {
+            Counted counted{n};
+            asio::steady_timer timer(co_await asio::this_coro::executor, d);
+            co_await timer.async_wait(asio::use_awaitable);
+        };
 
-    testing::internal::CaptureStderr();
-    std::vector<std::vector<TaskHandle>> handles(kThreads);
-    std::vector<std::thread> spawners;
-    for (int t = 0; t < kThreads; ++t) {
-        spawners.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; ++i) {
-                alive.fetch_add(1);
-                // A mix of tasks that end by themselves and tasks that only an abort ends.
-                const auto d =
-                    i % 3 == 0 ? std::chrono::milliseconds(i % 5) : std::chrono::milliseconds(3600000);
-                handles[t].push_back(spawn(rt, "load", body(alive, d)));
-                if (i % 2 == 0) handles[t].back().abort();
-            }
-        });
-    }
-    for (auto& s : spawners) s.join();
+        testing::internal::CaptureStderr();
+        std::vector<std::vector<TaskHandle>> handles(kThreads);
+        std::vector<std::thread> spawners;
+        for (int t = 0; t < kThreads; ++t) {
+            spawners.emplace_back([&, t] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    alive.fetch_add(1);
+                    // A mix of tasks that end by themselves and tasks that only an abort ends.
+                    const auto d =
+                        i % 3 == 0 ? std::chrono::milliseconds(i % 5) : std::chrono::milliseconds(3600000);
+                    handles[t].push_back(on_lanes ? spawn(rt.next_lane(), "load", body(alive, d))
+                                                  : spawn(rt, "load", body(alive, d)));
+                    if (i % 2 == 0) handles[t].back().abort();
+                }
+            });
+        }
+        for (auto& s : spawners) s.join();
 
-    std::vector<std::thread> aborters;
-    for (int t = 0; t < kThreads; ++t) {
-        aborters.emplace_back([&, t] {
-            for (auto& h : handles[(t + 1) % kThreads]) h.abort();
-        });
-        aborters.emplace_back([&, t] {
-            for (auto& h : handles[(t + 1) % kThreads]) h.abort();
-        });
+        std::vector<std::thread> aborters;
+        for (int t = 0; t < kThreads; ++t) {
+            aborters.emplace_back([&, t] {
+                for (auto& h : handles[(t + 1) % kThreads]) h.abort();
+            });
+            aborters.emplace_back([&, t] {
+                for (auto& h : handles[(t + 1) % kThreads]) h.abort();
+            });
+        }
+        for (auto& a : aborters) a.join();
+        for (auto& list : handles) {
+            for (auto& h : list) h.join();
+        }
+        handles.clear();
+        EXPECT_EQ(alive.load(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
-    for (auto& a : aborters) a.join();
-    for (auto& list : handles) {
-        for (auto& h : list) h.join();
-    }
-    handles.clear();
-    EXPECT_EQ(alive.load(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
