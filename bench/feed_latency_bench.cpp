@@ -1,7 +1,9 @@
 // End to end on loopback: the time from a fake venue's write of one diff to the diff being in the
 // column's book (p50 and p99, one diff in flight at a time), beside a bare Beast read loop taking the same
 // frames from the same fake; and the diffs a second one feed, and eight at once, take in a burst. For the
-// generic feed (okx_swap frames) and the Binance depth feed (binance_usdm).
+// generic feed (okx_swap frames), the Binance depth feed (binance_usdm), Bybit (bybit_linear) and Vornex,
+// each started as the window starts it (spawn_market_feed: a lane of the default runtime) and, beside
+// that, on a strand of the runtime's shared workers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,12 +31,16 @@
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "feeds/binance_feeds.hpp"
+#include "feeds/bybit_feed.hpp"
 #include "feeds/generic_feed.hpp"
+#include "feeds/market_feed.hpp"
+#include "feeds/vornex_feed.hpp"
 #include "market/book_state.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/streaming_ws_server.hpp"
 #include "transport/proxy_registry.hpp"
 #include "venues/binance/feed_config.hpp"
+#include "venues/venue_traits.hpp"
 
 namespace dudovevo {
 namespace {
@@ -89,6 +95,29 @@ std::string binance_frame(std::size_t diff) {
 constexpr std::string_view kBinanceSnapshot =
     R"({"lastUpdateId":1000,"E":1700000000000,"T":1700000000000,"bids":[["9000","1"]],)"
     R"("asks":[["20000","1"],["20001","2"]]})";
+
+std::string bybit_frame(std::size_t diff) {
+    std::string out;
+    append(out,
+           R"({"topic":"orderbook.200.BTCUSDT","type":"delta","ts":1700000000000,"data":{"s":"BTCUSDT",)",
+           R"("b":[[")", diff_price(diff), R"(",")", std::to_string(diff + 1), R"("]],"a":[],"u":)",
+           std::to_string(6 + diff), R"(,"seq":)", std::to_string(8 + diff), "}}");
+    return out;
+}
+
+constexpr std::string_view kBybitSnapshot =
+    R"({"topic":"orderbook.200.BTCUSDT","type":"snapshot","ts":1700000000000,"data":{"s":"BTCUSDT",)"
+    R"("b":[["9000","1"]],"a":[["20000","1"],["20001","2"]],"u":5,"seq":7}})";
+
+std::string vornex_frame(std::size_t diff) {
+    std::string out;
+    append(out, R"({"topic":"diffMergedDepth","f":false,"data":[{"b":[[")", diff_price(diff), R"(",")",
+           std::to_string(diff + 1), R"("]]}]})");
+    return out;
+}
+
+constexpr std::string_view kVornexSnapshot =
+    R"({"topic":"diffMergedDepth","f":true,"data":[{"b":[["9000","1"]],"a":[["20000","1"],["20001","2"]]}]})";
 
 std::string loopback(std::string_view scheme, unsigned short port) {
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(port);
@@ -163,24 +192,69 @@ struct FeedRig {
     std::shared_ptr<std::atomic<std::int64_t>> sent_ns = std::make_shared<std::atomic<std::int64_t>>(0);
 };
 
-// One feed on a runtime of `Workers` threads; a strand per task keeps the feed on one at a time.
-template <std::size_t Workers>
-struct GenericRig : FeedRig {
-    GenericRig()
+// Where the bench starts a feed: as the window does, or the feed's body on a strand of the shared workers.
+enum class Start { Lane, WorkersStrand };
+
+// The feed of `venue` started the chosen way on `rt`.
+TaskHandle start_feed(Runtime& rt, Start start, VenueId venue, std::string symbol,
+                      std::shared_ptr<SharedBook> book) {
+    if (start == Start::Lane) return spawn_market_feed(rt, venue, std::move(symbol), "0.1", std::move(book));
+    switch (traits(venue).feed) {
+        case FeedKind::BinanceDepth:
+            return spawn(rt, "bench feed",
+                         run_binance_depth_feed(rt, std::move(symbol), *find_binance_feed_config(venue),
+                                                std::move(book)));
+        case FeedKind::Bybit:
+            return spawn(rt, "bench feed", start_bybit_linear_feed(std::move(symbol), std::move(book)));
+        case FeedKind::Generic:
+            return spawn(rt, "bench feed", run_generic_feed(venue, std::move(symbol), std::move(book)));
+        case FeedKind::Vornex:
+            return spawn(rt, "bench feed", vornex_feed_task(std::move(symbol), "0.1", std::move(book)));
+    }
+    return {};
+}
+
+// A venue's stream as the bench sends it: the snapshot frame first, then the diffs.
+struct StreamKind {
+    VenueId venue;
+    std::string_view symbol;
+    std::string_view snapshot;
+    std::string (*diff)(std::size_t);
+    std::map<Endpoint, std::string> (*endpoints)(unsigned short port);
+};
+
+const StreamKind kOkx{
+    VenueId::OkxSwap, "BTC-USDT-SWAP", kOkxSnapshot, okx_frame, [](unsigned short port) {
+        return std::map<Endpoint, std::string>{{Endpoint::OkxPublicStream, loopback("ws", port)}};
+    }};
+const StreamKind kBybit{
+    VenueId::BybitLinear, "BTCUSDT", kBybitSnapshot, bybit_frame, [](unsigned short port) {
+        return std::map<Endpoint, std::string>{{Endpoint::BybitStream, loopback("ws", port)}};
+    }};
+const StreamKind kVornex{
+    VenueId::Vornex, "BTC-SWAP-USDT", kVornexSnapshot, vornex_frame, [](unsigned short port) {
+        return std::map<Endpoint, std::string>{{Endpoint::VornexQuoteStream, loopback("ws", port)},
+                                               {Endpoint::VornexWebOrigin, "https://web.vornex.test"}};
+    }};
+
+// One feed on a runtime of `Workers` threads (0: the default size, as the application has).
+template <const StreamKind& Kind, Start How, std::size_t Workers = 0>
+struct StreamRig : FeedRig {
+    StreamRig()
         : server(
               [stamp = sent_ns](std::string_view) -> FrameSource {
                   return [stamp](std::size_t sequence) -> std::optional<std::string> {
-                      if (sequence == 0) return std::string(kOkxSnapshot);
+                      if (sequence == 0) return std::string(Kind.snapshot);
                       stamp->store(ns_of(Clock::now()));
-                      return okx_frame(sequence - 1);
+                      return Kind.diff(sequence - 1);
                   };
               },
               true),
-          hosts({{Endpoint::OkxPublicStream, loopback("ws", server.port())}}) {}
+          hosts(Kind.endpoints(server.port())) {}
 
     bool start() override {
         if (!hosts.ok()) return false;
-        task = spawn(rt, "bench okx feed", run_generic_feed(VenueId::OkxSwap, "BTC-USDT-SWAP", book));
+        task = start_feed(rt, How, Kind.venue, std::string(Kind.symbol), book);
         server.release(1);
         return wait_for_snapshot(*book);
     }
@@ -189,11 +263,12 @@ struct GenericRig : FeedRig {
 
     StreamingWsServer server;
     LoopbackHosts hosts;
-    Runtime rt{Workers};
+    Runtime rt{Workers == 0 ? worker_count_from_environment() : Workers};
     // Last: it goes first, before the runtime it runs on.
     TaskHandle task;
 };
 
+template <Start How>
 struct BinanceRig : FeedRig {
     BinanceRig()
         : server(
@@ -219,7 +294,7 @@ struct BinanceRig : FeedRig {
     bool start() override {
         const BinanceFeedConfig* config = find_binance_feed_config(VenueId::BinanceUsdm);
         if (!hosts.ok() || config == nullptr) return false;
-        task = spawn(rt, "bench binance feed", run_binance_depth_feed(rt, "BTCUSDT", *config, book));
+        task = start_feed(rt, How, VenueId::BinanceUsdm, "BTCUSDT", book);
         return wait_for_snapshot(*book);
     }
 
@@ -228,7 +303,7 @@ struct BinanceRig : FeedRig {
     StreamingWsServer server;
     FakeHttpServer rest;
     LoopbackHosts hosts;
-    Runtime rt{2};
+    Runtime rt;
     // Last: it goes first, before the runtime it runs on.
     TaskHandle task;
 };
@@ -369,7 +444,7 @@ void feed_throughput(benchmark::State& state) {
 
 // `feeds` generic feeds at once on a runtime of the default size, one fake serving them all: the diffs
 // a second they take together.
-void feeds_throughput(benchmark::State& state, std::size_t feeds) {
+void feeds_throughput(benchmark::State& state, std::size_t feeds, Start how) {
     StreamingWsServer server(
         [](std::string_view) -> FrameSource {
             return [](std::size_t sequence) -> std::optional<std::string> {
@@ -384,8 +459,7 @@ void feeds_throughput(benchmark::State& state, std::size_t feeds) {
     std::vector<TaskHandle> tasks;
     for (std::size_t i = 0; i < feeds; ++i) {
         books.push_back(std::make_shared<SharedBook>());
-        tasks.push_back(
-            spawn(rt, "bench okx feed", run_generic_feed(VenueId::OkxSwap, "BTC-USDT-SWAP", books.back())));
+        tasks.push_back(start_feed(rt, how, VenueId::OkxSwap, "BTC-USDT-SWAP", books.back()));
     }
     server.release(1);
     bool ready = hosts.ok();
@@ -421,31 +495,61 @@ void feeds_throughput(benchmark::State& state, std::size_t feeds) {
     tasks.clear();
 }
 
-void BM_BareWsReadLatency(benchmark::State& state) { feed_latency<BareReadRig>(state); }
-void BM_GenericFeedLatency(benchmark::State& state) { feed_latency<GenericRig<2>>(state); }
-void BM_GenericFeedLatencyOneWorker(benchmark::State& state) { feed_latency<GenericRig<1>>(state); }
-void BM_BinanceFeedLatency(benchmark::State& state) { feed_latency<BinanceRig>(state); }
-void BM_GenericFeedThroughput(benchmark::State& state) { feed_throughput<GenericRig<2>>(state); }
-void BM_GenericFeedsThroughputDefaultWorkers(benchmark::State& state) {
-    feeds_throughput(state, static_cast<std::size_t>(state.range(0)));
+template <class Rig>
+void latency_bench(benchmark::State& state) {
+    feed_latency<Rig>(state);
 }
-void BM_BinanceFeedThroughput(benchmark::State& state) { feed_throughput<BinanceRig>(state); }
+template <class Rig>
+void throughput_bench(benchmark::State& state) {
+    feed_throughput<Rig>(state);
+}
+void feeds_throughput_bench(benchmark::State& state, Start how) {
+    feeds_throughput(state, static_cast<std::size_t>(state.range(0)), how);
+}
 
-BENCHMARK(BM_BareWsReadLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenericFeedLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenericFeedLatencyOneWorker)
-    ->UseManualTime()
-    ->Iterations(kLatencyRounds)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BinanceFeedLatency)->UseManualTime()->Iterations(kLatencyRounds)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenericFeedThroughput)->UseManualTime()->Iterations(kBursts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinanceFeedThroughput)->UseManualTime()->Iterations(kBursts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GenericFeedsThroughputDefaultWorkers)
-    ->Arg(1)
-    ->Arg(8)
-    ->UseManualTime()
-    ->Iterations(kBursts)
-    ->Unit(benchmark::kMillisecond);
+void latency(const char* name, void (*fn)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, fn)
+        ->UseManualTime()
+        ->Iterations(kLatencyRounds)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void throughput(const char* name, void (*fn)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Iterations(kBursts)->Unit(
+        benchmark::kMillisecond);
+}
+
+// "Lane": as the window starts a feed; "WorkersStrand": the same feed on a strand of the shared workers;
+// "TwoWorkersStrand" and "OneWorker": a runtime of that size, the feed on a strand of its workers.
+const bool kRegistered = [] {
+    latency("BM_BareWsReadLatency", latency_bench<BareReadRig>);
+    latency("BM_GenericFeedLatency/Lane", latency_bench<StreamRig<kOkx, Start::Lane>>);
+    latency("BM_GenericFeedLatency/WorkersStrand", latency_bench<StreamRig<kOkx, Start::WorkersStrand>>);
+    latency("BM_GenericFeedLatency/TwoWorkersStrand",
+            latency_bench<StreamRig<kOkx, Start::WorkersStrand, 2>>);
+    latency("BM_GenericFeedLatency/OneWorker", latency_bench<StreamRig<kOkx, Start::WorkersStrand, 1>>);
+    latency("BM_BinanceFeedLatency/Lane", latency_bench<BinanceRig<Start::Lane>>);
+    latency("BM_BinanceFeedLatency/WorkersStrand", latency_bench<BinanceRig<Start::WorkersStrand>>);
+    latency("BM_BybitFeedLatency/Lane", latency_bench<StreamRig<kBybit, Start::Lane>>);
+    latency("BM_BybitFeedLatency/WorkersStrand", latency_bench<StreamRig<kBybit, Start::WorkersStrand>>);
+    latency("BM_VornexFeedLatency/Lane", latency_bench<StreamRig<kVornex, Start::Lane>>);
+    latency("BM_VornexFeedLatency/WorkersStrand", latency_bench<StreamRig<kVornex, Start::WorkersStrand>>);
+    throughput("BM_GenericFeedThroughput/Lane", throughput_bench<StreamRig<kOkx, Start::Lane>>);
+    throughput("BM_GenericFeedThroughput/WorkersStrand",
+               throughput_bench<StreamRig<kOkx, Start::WorkersStrand>>);
+    throughput("BM_BinanceFeedThroughput/Lane", throughput_bench<BinanceRig<Start::Lane>>);
+    for (const Start how : {Start::Lane, Start::WorkersStrand}) {
+        const char* name = how == Start::Lane ? "BM_GenericFeedsThroughputDefaultWorkers/Lane"
+                                              : "BM_GenericFeedsThroughputDefaultWorkers/WorkersStrand";
+        benchmark::RegisterBenchmark(name, feeds_throughput_bench, how)
+            ->Arg(1)
+            ->Arg(8)
+            ->UseManualTime()
+            ->Iterations(kBursts)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace dudovevo

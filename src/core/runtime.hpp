@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -26,9 +28,10 @@ std::size_t worker_count(const char* setting, unsigned online_cpus);
 // worker_count from this process's environment and CPU count.
 std::size_t worker_count_from_environment();
 
-// One multi-thread io_context run by the worker threads, and a separate pool for blocking calls so they
-// never hold up a worker. Everything made on it (task handles, timers, sockets) must be gone before the
-// runtime is destroyed, as with any Asio context.
+// One multi-thread io_context run by the worker threads; as many lanes, each a one-thread io_context with
+// a thread of its own, for the feeds; and a separate pool for blocking calls so they never hold up a
+// worker. Everything made on it (task handles, timers, sockets) must be gone before the runtime is
+// destroyed, as with any Asio context.
 class Runtime {
   public:
     explicit Runtime(std::size_t workers = worker_count_from_environment());
@@ -40,13 +43,26 @@ class Runtime {
     boost::asio::thread_pool& blocking_pool() { return blocking_; }
     std::size_t workers() const { return worker_count_; }
 
-    // Stops the io_context and joins every thread: running tasks are dropped, not finished. Call it from
-    // the thread that owns the runtime, never from a worker; a second call does nothing.
+    // The lane the next feed runs on; feeds are spread over the lanes in turn. On one thread the socket
+    // read, the parse and the book update of a message run where the read completed, with no hand-over
+    // between workers. Safe from any thread.
+    boost::asio::io_context& next_lane();
+    std::size_t lanes() const { return lanes_.size(); }
+
+    // Stops the io_contexts and joins every thread: running tasks are dropped, not finished. Call it from
+    // the thread that owns the runtime, never from a worker or a lane; a second call does nothing.
     void stop();
 
   private:
+    struct Lane;
+
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    // Destroyed before io_: a feed's frame may still own a handle of a task on the workers, never the
+    // other way round (a feed's own helper tasks run on its lane, see spawn_beside).
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::atomic<std::size_t> next_lane_{0};
+    // Destroyed first: its pending results hold frames whose sockets belong to io_ or a lane.
     boost::asio::thread_pool blocking_;
     std::vector<std::thread> threads_;
     std::size_t worker_count_;

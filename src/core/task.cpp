@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace dudovevo {
@@ -144,10 +145,22 @@ void TaskHandle::join() const {
 boost::asio::awaitable<void> TaskHandle::wait() const { return wait_for_end(state_); }
 
 TaskHandle spawn(Runtime& rt, std::string name, boost::asio::awaitable<void> body) {
-    auto state = std::make_shared<detail::TaskState>(std::move(name), boost::asio::make_strand(rt.context()));
+    return spawn(rt.context(), std::move(name), std::move(body));
+}
+
+TaskHandle spawn(boost::asio::io_context& context, std::string name, boost::asio::awaitable<void> body) {
+    auto state = std::make_shared<detail::TaskState>(std::move(name), boost::asio::make_strand(context));
     boost::asio::co_spawn(state->strand, std::move(body),
                           boost::asio::bind_cancellation_slot(state->signal.slot(), TaskCompletion(state)));
     return TaskHandle(std::move(state));
+}
+
+boost::asio::awaitable<TaskHandle> spawn_beside(std::string name, boost::asio::awaitable<void> body) {
+    const auto executor = co_await boost::asio::this_coro::executor;
+    // Every spawned task runs on a strand of an io_context (the workers' or a lane's).
+    const auto* strand = executor.target<detail::Strand>();
+    if (strand == nullptr) throw std::logic_error("spawn_beside outside a spawned task");
+    co_return spawn(strand->get_inner_executor().context(), std::move(name), std::move(body));
 }
 
 void run_until_complete(Runtime& rt, std::string name, boost::asio::awaitable<void> body) {

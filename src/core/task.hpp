@@ -43,7 +43,8 @@ class TaskHandle {
 
   private:
     explicit TaskHandle(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
-    friend TaskHandle spawn(Runtime& rt, std::string name, boost::asio::awaitable<void> body);
+    friend TaskHandle spawn(boost::asio::io_context& context, std::string name,
+                            boost::asio::awaitable<void> body);
 
     std::shared_ptr<detail::TaskState> state_;
 };
@@ -52,6 +53,13 @@ class TaskHandle {
 // {name} failed: {what}"; the operation_aborted that an abort causes is not a failure. `body` must own
 // what it uses (a coroutine's parameters by value, not a temporary lambda's captures).
 TaskHandle spawn(Runtime& rt, std::string name, boost::asio::awaitable<void> body);
+
+// The same on a strand of `context`: the runtime's workers or one of its lanes (Runtime::next_lane).
+TaskHandle spawn(boost::asio::io_context& context, std::string name, boost::asio::awaitable<void> body);
+
+// Spawns `body` on the context the awaiting task runs on, so that a feed's helper task shares its lane
+// and both are torn down with it.
+boost::asio::awaitable<TaskHandle> spawn_beside(std::string name, boost::asio::awaitable<void> body);
 
 // Runs `body` as a task and blocks the calling thread until it ended: how a console mode drives its
 // asynchronous work to completion from the main thread.

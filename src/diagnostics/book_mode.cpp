@@ -30,14 +30,17 @@ constexpr int kLines = 10;
 double key_price(std::int64_t key) { return static_cast<double>(key) / 1e8; }
 
 TaskHandle start_feed(Runtime& rt, BookProbeSetup setup, std::shared_ptr<SharedBook> book) {
+    // On a lane, as the window's feeds run.
+    boost::asio::io_context& lane = rt.next_lane();
     switch (setup.feed) {
         case BookFeed::BinanceUsdm:
-            return spawn(rt, "book feed",
+            return spawn(lane, "book feed",
                          start_binance_usdm_feed(rt, std::move(setup.symbol), std::move(book)));
         case BookFeed::BybitLinear:
-            return spawn(rt, "book feed", start_bybit_linear_feed(std::move(setup.symbol), std::move(book)));
+            return spawn(lane, "book feed",
+                         start_bybit_linear_feed(std::move(setup.symbol), std::move(book)));
         case BookFeed::Vornex:
-            return spawn(rt, "book feed",
+            return spawn(lane, "book feed",
                          vornex_feed_task(std::move(setup.symbol), std::move(setup.step), std::move(book)));
     }
     return {};

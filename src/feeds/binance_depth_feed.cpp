@@ -129,11 +129,13 @@ Result<void> apply_binance_depth_message(const json::value& message, BinanceDept
     return {};
 }
 
-asio::awaitable<void> run_binance_depth_feed(Runtime& rt, std::string symbol, const BinanceFeedConfig& config,
+asio::awaitable<void> run_binance_depth_feed(Runtime& /*rt*/, std::string symbol,
+                                             const BinanceFeedConfig& config,
                                              std::shared_ptr<SharedBook> book) {
     // Kept in this frame: when the depth task ends, however it ends, the trade task is aborted with it.
+    // It shares the depth task's context (a feed's lane), so the two are torn down together.
     const TaskHandle trade_task =
-        spawn(rt, "binance trades " + symbol, run_binance_trade_feed(symbol, config, book));
+        co_await spawn_beside("binance trades " + symbol, run_binance_trade_feed(symbol, config, book));
     while (true) {
         const Error error = co_await depth_session(symbol, config, book);
         co_await throw_if_aborted();

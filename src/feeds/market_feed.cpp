@@ -12,6 +12,8 @@
 
 namespace dudovevo {
 
+namespace asio = boost::asio;
+
 std::span<const VenueId> generic_feed_venues() {
     static const std::vector<VenueId> venues = [] {
         std::vector<VenueId> out;
@@ -26,20 +28,23 @@ std::span<const VenueId> generic_feed_venues() {
 TaskHandle spawn_market_feed(Runtime& rt, VenueId venue, std::string symbol, std::string step_text,
                              std::shared_ptr<SharedBook> book) {
     std::string name = "feed " + std::string(stored_id(venue)) + " " + symbol;
+    // A lane of its own thread: each message is read, parsed and applied where its read completed.
+    asio::io_context& lane = rt.next_lane();
     switch (traits(venue).feed) {
         case FeedKind::BinanceDepth:
-            return spawn(rt, std::move(name),
+            return spawn(lane, std::move(name),
                          run_binance_depth_feed(rt, std::move(symbol), *find_binance_feed_config(venue),
                                                 std::move(book)));
         case FeedKind::Bybit:
             if (venue == VenueId::BybitSpot) {
-                return spawn(rt, std::move(name), start_bybit_spot_feed(std::move(symbol), std::move(book)));
+                return spawn(lane, std::move(name),
+                             start_bybit_spot_feed(std::move(symbol), std::move(book)));
             }
-            return spawn(rt, std::move(name), start_bybit_linear_feed(std::move(symbol), std::move(book)));
+            return spawn(lane, std::move(name), start_bybit_linear_feed(std::move(symbol), std::move(book)));
         case FeedKind::Generic:
-            return spawn(rt, std::move(name), run_generic_feed(venue, std::move(symbol), std::move(book)));
+            return spawn(lane, std::move(name), run_generic_feed(venue, std::move(symbol), std::move(book)));
         case FeedKind::Vornex:
-            return spawn(rt, std::move(name),
+            return spawn(lane, std::move(name),
                          vornex_feed_task(std::move(symbol), std::move(step_text), std::move(book)));
     }
     return {};

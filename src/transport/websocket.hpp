@@ -59,8 +59,8 @@ inline constexpr std::string_view kWsUserAgent = "Kestrix-Dudovevo/1.0";
 
 // An open WebSocket over TCP or TLS. Dropping it closes the connection (and the tunnel under it)
 // at once, without a close frame. Connect, use and drop it inside one task: its operations and their
-// completions run on the connecting coroutine's executor, which must be a strand on a context with
-// several threads (every spawned task's is).
+// completions run on the connecting coroutine's executor, which must be a strand (every spawned task's
+// is, on the workers' context or on a lane).
 //
 // One read and one write may be in flight at the same time, so a reader can go on waiting while
 // another coroutine of the same task sends; ping and close may overlap with those too. Two writes

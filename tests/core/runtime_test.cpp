@@ -330,55 +330,164 @@ TEST(Runtime, StopDropsRunningTasks) {
     EXPECT_FALSE(probe->fired.is_set());
 }
 
+TEST(Runtime, OneLanePerWorkerTakenInTurn) {
+    Runtime rt(3);
+    ASSERT_EQ(rt.lanes(), 3u);
+    std::vector<asio::io_context*> taken;
+    for (int i = 0; i < 6; ++i) taken.push_back(&rt.next_lane());
+    EXPECT_NE(taken[0], taken[1]);
+    EXPECT_NE(taken[1], taken[2]);
+    EXPECT_NE(taken[0], taken[2]);
+    EXPECT_EQ(taken[3], taken[0]);
+    EXPECT_EQ(taken[4], taken[1]);
+    EXPECT_EQ(taken[5], taken[2]);
+    for (asio::io_context* lane : taken) EXPECT_NE(lane, &rt.context());
+}
+
+// Timers, blocking calls and a helper task spawned beside it: all on the lane's one thread.
+TEST(Task, OnALaneItAndItsHelperStayOnTheLanesThread) {
+    Runtime rt(3);
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        void add() {
+            const std::lock_guard lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+        }
+    };
+    auto seen = std::make_shared<Seen>();
+    Flag helper_ran;
+    auto helper = [](std::shared_ptr<Seen> s, Flag& ran) -> asio::awaitable<void> {
+        s->add();
+        asio::steady_timer timer(co_await asio::this_coro::executor, 1ms);
+        co_await timer.async_wait(asio::use_awaitable);
+        s->add();
+        ran.set();
+    };
+    auto body = [](Runtime& r, std::shared_ptr<Seen> s, Flag& ran,
+                   auto make_helper) -> asio::awaitable<void> {
+        s->add();
+        TaskHandle beside = co_await spawn_beside("helper", make_helper(s, ran));
+        for (int i = 0; i < 3; ++i) {
+            asio::steady_timer timer(co_await asio::this_coro::executor, 1ms);
+            co_await timer.async_wait(asio::use_awaitable);
+            s->add();
+            co_await run_blocking(r, [] {});
+            s->add();
+        }
+        co_await beside.wait();
+    };
+    TaskHandle task = spawn(rt.next_lane(), "lane", body(rt, seen, helper_ran, helper));
+    task.join();
+    EXPECT_TRUE(helper_ran.is_set());
+    const std::lock_guard lock(seen->mutex);
+    ASSERT_EQ(seen->threads.size(), 9u);
+    for (const std::thread::id id : seen->threads) EXPECT_EQ(id, seen->threads.front());
+    EXPECT_NE(seen->threads.front(), std::this_thread::get_id());
+}
+
+TEST(Task, OnTheWorkersItSpawnsItsHelperThere) {
+    Runtime rt(2);
+    asio::io_context* helper_context = nullptr;
+    auto helper = [](asio::io_context*& out) -> asio::awaitable<void> {
+        const auto ex = co_await asio::this_coro::executor;
+        const auto* strand = ex.target<asio::strand<asio::io_context::executor_type>>();
+        if (strand != nullptr) out = &strand->get_inner_executor().context();
+    };
+    auto body = [](asio::io_context*& out, auto make_helper) -> asio::awaitable<void> {
+        const TaskHandle beside = co_await spawn_beside("helper", make_helper(out));
+        co_await beside.wait();
+    };
+    run_until_complete(rt, "workers", body(helper_context, helper));
+    EXPECT_EQ(helper_context, &rt.context());
+}
+
+TEST(Task, AbortFromAnotherThreadEndsASleepingTaskOnALaneAtOnce) {
+    Runtime rt(2);
+    auto probe = std::make_shared<Probe>();
+    testing::internal::CaptureStderr();
+    TaskHandle task = spawn(rt.next_lane(), "sleeper", sleep_task(probe, std::chrono::hours(1)));
+    ASSERT_TRUE(probe->waiting.wait());
+    std::thread other([&] { task.abort(); });
+    other.join();
+    ASSERT_TRUE(probe->ended.wait());
+    task.join();
+    EXPECT_FALSE(probe->fired.is_set());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Runtime, StopDropsTheTasksOfEveryLane) {
+    auto rt = std::make_unique<Runtime>(3);
+    std::vector<std::shared_ptr<Probe>> probes;
+    std::vector<TaskHandle> tasks;
+    for (int i = 0; i < 6; ++i) {
+        probes.push_back(std::make_shared<Probe>());
+        tasks.push_back(spawn(rt->next_lane(), "sleeper", sleep_task(probes.back(), std::chrono::hours(1))));
+    }
+    for (const auto& probe : probes) ASSERT_TRUE(probe->waiting.wait());
+    rt->stop();
+    for (auto& task : tasks) task.detach();
+    rt.reset();
+    for (const auto& probe : probes) {
+        EXPECT_TRUE(probe->ended.is_set());
+        EXPECT_FALSE(probe->fired.is_set());
+    }
+}
+
 // Many tasks spawned, aborted twice from racing threads and dropped; meant for the sanitizer builds.
 TEST(Task, ManyConcurrentSpawnsAndAborts) {
-    Runtime rt(4);
-    constexpr int kThreads = 4;
-    constexpr int kPerThread = 250;
-    std::atomic<int> alive{0};
-    struct Counted {
-        std::atomic<int>& alive;
-        ~Counted() { alive.fetch_sub(1); }
-    };
-    auto body = [](std::atomic<int>& n, std::chrono::milliseconds d) -> asio::awaitable<void> {
-        Counted counted{n};
-        asio::steady_timer timer(co_await asio::this_coro::executor, d);
-        co_await timer.async_wait(asio::use_awaitable);
-    };
+    // On the workers, then on the lanes, which the spawners take in turn at the same time.
+    for (const bool on_lanes : {false, true}) {
+        SCOPED_TRACE(on_lanes ? "lanes" : "workers");
+        Runtime rt(4);
+        constexpr int kThreads = 4;
+        constexpr int kPerThread = 250;
+        std::atomic<int> alive{0};
+        struct Counted {
+            std::atomic<int>& alive;
+            ~Counted() { alive.fetch_sub(1); }
+        };
+        auto body = [](std::atomic<int>& n, std::chrono::milliseconds d) -> asio::awaitable<void> {
+            Counted counted{n};
+            asio::steady_timer timer(co_await asio::this_coro::executor, d);
+            co_await timer.async_wait(asio::use_awaitable);
+        };
 
-    testing::internal::CaptureStderr();
-    std::vector<std::vector<TaskHandle>> handles(kThreads);
-    std::vector<std::thread> spawners;
-    for (int t = 0; t < kThreads; ++t) {
-        spawners.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; ++i) {
-                alive.fetch_add(1);
-                // A mix of tasks that end by themselves and tasks that only an abort ends.
-                const auto d =
-                    i % 3 == 0 ? std::chrono::milliseconds(i % 5) : std::chrono::milliseconds(3600000);
-                handles[t].push_back(spawn(rt, "load", body(alive, d)));
-                if (i % 2 == 0) handles[t].back().abort();
-            }
-        });
-    }
-    for (auto& s : spawners) s.join();
+        testing::internal::CaptureStderr();
+        std::vector<std::vector<TaskHandle>> handles(kThreads);
+        std::vector<std::thread> spawners;
+        for (int t = 0; t < kThreads; ++t) {
+            spawners.emplace_back([&, t] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    alive.fetch_add(1);
+                    // A mix of tasks that end by themselves and tasks that only an abort ends.
+                    const auto d =
+                        i % 3 == 0 ? std::chrono::milliseconds(i % 5) : std::chrono::milliseconds(3600000);
+                    handles[t].push_back(on_lanes ? spawn(rt.next_lane(), "load", body(alive, d))
+                                                  : spawn(rt, "load", body(alive, d)));
+                    if (i % 2 == 0) handles[t].back().abort();
+                }
+            });
+        }
+        for (auto& s : spawners) s.join();
 
-    std::vector<std::thread> aborters;
-    for (int t = 0; t < kThreads; ++t) {
-        aborters.emplace_back([&, t] {
-            for (auto& h : handles[(t + 1) % kThreads]) h.abort();
-        });
-        aborters.emplace_back([&, t] {
-            for (auto& h : handles[(t + 1) % kThreads]) h.abort();
-        });
+        std::vector<std::thread> aborters;
+        for (int t = 0; t < kThreads; ++t) {
+            aborters.emplace_back([&, t] {
+                for (auto& h : handles[(t + 1) % kThreads]) h.abort();
+            });
+            aborters.emplace_back([&, t] {
+                for (auto& h : handles[(t + 1) % kThreads]) h.abort();
+            });
+        }
+        for (auto& a : aborters) a.join();
+        for (auto& list : handles) {
+            for (auto& h : list) h.join();
+        }
+        handles.clear();
+        EXPECT_EQ(alive.load(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
-    for (auto& a : aborters) a.join();
-    for (auto& list : handles) {
-        for (auto& h : list) h.join();
-    }
-    handles.clear();
-    EXPECT_EQ(alive.load(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
