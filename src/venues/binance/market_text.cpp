@@ -1,4 +1,4 @@
-#include "feeds/binance_stream_text.hpp"
+#include "venues/binance/market_text.hpp"
 
 #include <simdjson.h>
 
