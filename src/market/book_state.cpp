@@ -15,6 +15,18 @@ void move_levels(BookLevel* to, const BookLevel* from, std::size_t count) {
     if (count > 0) std::memmove(to, from, count * sizeof(BookLevel));
 }
 
+// The place of `key` at or after `from`, every level before it being lower. A diff's changes land
+// anywhere in the side: a look at the next few levels finds the neighbours of the last change, and a
+// search without data-dependent branches the others.
+std::size_t next_index(std::span<const BookLevel> all, std::size_t from, std::int64_t key) {
+    constexpr std::size_t kNear = 8;
+    const std::size_t near = std::min(all.size(), from + kNear);
+    for (std::size_t i = from; i < near; ++i) {
+        if (all[i].key >= key) return i;
+    }
+    return near + lower_bound_index(all.subspan(near), key);
+}
+
 }  // namespace
 
 BookSide::BookSide(const BookSide& other) : slots_(other.begin(), other.end()), tail_(slots_.size()) {}
@@ -133,7 +145,7 @@ void BookSide::apply_sorted(std::span<const BookLevel> changes) {
     std::size_t i = 0;
     for (const auto& c : changes) {
         const auto all = levels();
-        i = lower_bound_index_from(all, i, c.key);
+        i = next_index(all, i, c.key);
         const bool present = i < all.size() && all[i].key == c.key;
         if (present && c.size != 0.0) {
             first()[i].size = c.size;
