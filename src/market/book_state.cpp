@@ -16,15 +16,21 @@ void move_levels(BookLevel* to, const BookLevel* from, std::size_t count) {
 }
 
 // The place of `key` at or after `from`, every level before it being lower. A diff's changes land
-// anywhere in the side: a look at the next few levels finds the neighbours of the last change, and a
-// search without data-dependent branches the others.
+// anywhere in the side, a few dozen levels apart or next to each other: the next blocks of levels are
+// looked at first, each block counted without branches, and only a change further away is searched
+// for. A search's steps wait on each other's loads; the counts of a block do not.
 std::size_t next_index(std::span<const BookLevel> all, std::size_t from, std::int64_t key) {
-    constexpr std::size_t kNear = 8;
-    const std::size_t near = std::min(all.size(), from + kNear);
-    for (std::size_t i = from; i < near; ++i) {
-        if (all[i].key >= key) return i;
+    constexpr std::size_t kBlock = 8;
+    constexpr std::size_t kNearBlocks = 4;
+    std::size_t i = from;
+    for (std::size_t b = 0; b < kNearBlocks && i + kBlock <= all.size(); ++b, i += kBlock) {
+        if (all[i + kBlock - 1].key >= key) {
+            std::size_t lower = 0;
+            for (std::size_t j = 0; j + 1 < kBlock; ++j) lower += all[i + j].key < key ? 1 : 0;
+            return i + lower;
+        }
     }
-    return near + lower_bound_index(all.subspan(near), key);
+    return i + lower_bound_index(all.subspan(i), key);
 }
 
 }  // namespace
