@@ -132,6 +132,40 @@ bool quoted_text(const char*& p, const char* end, std::string_view& out) {
     return false;
 }
 
+// A quoted text of a level pair, with the digits of a plain number read on the way.
+struct QuotedNumber {
+    std::string_view text;
+    bool plain = false;  // "digits" or "digits.digits", at most 19 digits
+    std::uint64_t mantissa = 0;
+    int decimals = 0;
+};
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// As quoted_text, reading the usual plain number once rather than finding its end first.
+bool quoted_number(const char*& p, const char* end, QuotedNumber& out) {
+    constexpr std::ptrdiff_t kMaxDigits = 19;
+    if (p == end || *p != '"') return false;
+    const char* const start = p + 1;
+    const char* q = start;
+    std::uint64_t m = 0;
+    for (; q != end && is_digit(*q); ++q) m = m * 10 + static_cast<std::uint64_t>(*q - '0');
+    const char* const point = q;
+    if (q != end && *q == '.') {
+        for (++q; q != end && is_digit(*q); ++q) m = m * 10 + static_cast<std::uint64_t>(*q - '0');
+    }
+    const std::ptrdiff_t decimals = q == point ? 0 : q - point - 1;
+    if (q != end && *q == '"' && point != start && (q == point || decimals > 0) &&
+        (point - start) + decimals <= kMaxDigits) {
+        out = {std::string_view(start, static_cast<std::size_t>(q - start)), true, m,
+               static_cast<int>(decimals)};
+        p = q + 1;
+        return true;
+    }
+    out = {};
+    return quoted_text(p, end, out.text);
+}
+
 // At `p`, `c` after any white space; `p` ends past it.
 bool expect(const char*& p, const char* end, char c) {
     p = skip_space(p, end);
@@ -156,16 +190,19 @@ bool read_pairs(od::value value, std::vector<BookLevel>& out) {
     p = skip_space(p, end);
     if (p != end && *p == ']') return skip_space(p + 1, end) == end;
     while (true) {
-        std::string_view price;
-        std::string_view size_text;
+        QuotedNumber price;
+        QuotedNumber size_text;
         if (!expect(p, end, '[')) return false;
         p = skip_space(p, end);
-        if (!quoted_text(p, end, price) || !expect(p, end, ',')) return false;
+        if (!quoted_number(p, end, price) || !expect(p, end, ',')) return false;
         p = skip_space(p, end);
-        if (!quoted_text(p, end, size_text) || !expect(p, end, ']')) return false;
-        const auto key = read_price_key_text(price);
+        if (!quoted_number(p, end, size_text) || !expect(p, end, ']')) return false;
+        const auto key = price.plain ? plain_price_key_text(price.mantissa, price.decimals, price.text)
+                                     : read_price_key_text(price.text);
         if (key) {
-            const auto size = read_decimal_text(size_text);
+            const auto size = size_text.plain
+                                  ? plain_decimal_text(size_text.mantissa, size_text.decimals, size_text.text)
+                                  : read_decimal_text(size_text.text);
             if (size) out.push_back({*key, *size});
         }
         p = skip_space(p, end);
