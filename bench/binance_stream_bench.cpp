@@ -14,9 +14,9 @@
 
 #include "binance_stream_generator.hpp"
 #include "core/json.hpp"
-#include "feeds/binance_feeds.hpp"
-#include "feeds/binance_stream_text.hpp"
 #include "market/book_state.hpp"
+#include "venues/binance/market.hpp"
+#include "venues/binance/market_text.hpp"
 
 namespace {
 

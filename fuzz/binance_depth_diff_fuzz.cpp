@@ -14,10 +14,10 @@
 
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
-#include "feeds/binance_feeds.hpp"
-#include "feeds/binance_stream_text.hpp"
 #include "market/book_state.hpp"
 #include "market/number_text.hpp"
+#include "venues/binance/market.hpp"
+#include "venues/binance/market_text.hpp"
 
 namespace {
 

@@ -15,6 +15,24 @@ void move_levels(BookLevel* to, const BookLevel* from, std::size_t count) {
     if (count > 0) std::memmove(to, from, count * sizeof(BookLevel));
 }
 
+// The place of `key` at or after `from`, every level before it being lower. A diff's changes land
+// anywhere in the side, a few dozen levels apart or next to each other: the next blocks of levels are
+// looked at first, each block counted without branches, and only a change further away is searched
+// for. A search's steps wait on each other's loads; the counts of a block do not.
+std::size_t next_index(std::span<const BookLevel> all, std::size_t from, std::int64_t key) {
+    constexpr std::size_t kBlock = 8;
+    constexpr std::size_t kNearBlocks = 4;
+    std::size_t i = from;
+    for (std::size_t b = 0; b < kNearBlocks && i + kBlock <= all.size(); ++b, i += kBlock) {
+        if (all[i + kBlock - 1].key >= key) {
+            std::size_t lower = 0;
+            for (std::size_t j = 0; j + 1 < kBlock; ++j) lower += all[i + j].key < key ? 1 : 0;
+            return i + lower;
+        }
+    }
+    return i + lower_bound_index(all.subspan(i), key);
+}
+
 }  // namespace
 
 BookSide::BookSide(const BookSide& other) : slots_(other.begin(), other.end()), tail_(slots_.size()) {}
@@ -133,7 +151,7 @@ void BookSide::apply_sorted(std::span<const BookLevel> changes) {
     std::size_t i = 0;
     for (const auto& c : changes) {
         const auto all = levels();
-        i = lower_bound_index_from(all, i, c.key);
+        i = next_index(all, i, c.key);
         const bool present = i < all.size() && all[i].key == c.key;
         if (present && c.size != 0.0) {
             first()[i].size = c.size;

@@ -25,6 +25,12 @@ constexpr std::array<double, kExactPower + 1> kPowers = {1e0,  1e1,  1e2,  1e3, 
                                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::array<std::uint64_t, kKeyDecimals + 1> kScales = {100000000, 10000000, 1000000, 100000, 10000,
                                                                  1000,      100,      10,      1};
+// kExactKey / kScales[d], so that no division runs per text.
+constexpr std::array<std::uint64_t, kKeyDecimals + 1> kKeyLimits = [] {
+    std::array<std::uint64_t, kKeyDecimals + 1> out{};
+    for (std::size_t d = 0; d < out.size(); ++d) out[d] = kExactKey / kScales[d];
+    return out;
+}();
 
 struct PlainDigits {
     std::uint64_t mantissa = 0;
@@ -61,20 +67,34 @@ bool read_plain(std::string_view text, PlainDigits& out) {
 
 }  // namespace
 
+std::optional<double> plain_decimal_text(std::uint64_t mantissa, int decimals, std::string_view text) {
+    if (mantissa <= kExactMantissa && decimals <= kExactPower) {
+        return static_cast<double>(mantissa) / kPowers[static_cast<std::size_t>(decimals)];
+    }
+    return parse_decimal(text);
+}
+
+std::optional<std::int64_t> plain_price_key_text(std::uint64_t mantissa, int decimals,
+                                                 std::string_view text) {
+    if (decimals <= kKeyDecimals) {
+        const std::uint64_t scale = kScales[static_cast<std::size_t>(decimals)];
+        if (mantissa < kKeyLimits[static_cast<std::size_t>(decimals)])
+            return static_cast<std::int64_t>(mantissa * scale);
+    }
+    const auto price = parse_decimal(text);
+    if (!price) return std::nullopt;
+    return price_key(*price);
+}
+
 std::optional<double> read_decimal_text(std::string_view text) {
     PlainDigits plain;
-    if (read_plain(text, plain) && plain.mantissa <= kExactMantissa && plain.decimals <= kExactPower) {
-        return static_cast<double>(plain.mantissa) / kPowers[static_cast<std::size_t>(plain.decimals)];
-    }
+    if (read_plain(text, plain)) return plain_decimal_text(plain.mantissa, plain.decimals, text);
     return parse_decimal(text);
 }
 
 std::optional<std::int64_t> read_price_key_text(std::string_view text) {
     PlainDigits plain;
-    if (read_plain(text, plain) && plain.decimals <= kKeyDecimals) {
-        const std::uint64_t scale = kScales[static_cast<std::size_t>(plain.decimals)];
-        if (plain.mantissa < kExactKey / scale) return static_cast<std::int64_t>(plain.mantissa * scale);
-    }
+    if (read_plain(text, plain)) return plain_price_key_text(plain.mantissa, plain.decimals, text);
     const auto price = parse_decimal(text);
     if (!price) return std::nullopt;
     return price_key(*price);

@@ -13,4 +13,9 @@ namespace dudovevo {
 std::optional<double> read_decimal_text(std::string_view text);
 std::optional<std::int64_t> read_price_key_text(std::string_view text);
 
+// The same two on a plain text whose digits the caller has read already: "digits" or "digits.digits"
+// with at most 19 digits in all, `mantissa` their value and `decimals` the count after the point.
+std::optional<double> plain_decimal_text(std::uint64_t mantissa, int decimals, std::string_view text);
+std::optional<std::int64_t> plain_price_key_text(std::uint64_t mantissa, int decimals, std::string_view text);
+
 }  // namespace dudovevo

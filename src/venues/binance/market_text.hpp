@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "feeds/binance_feeds.hpp"
 #include "market/book_state.hpp"
 #include "venues/binance/feed_config.hpp"
+#include "venues/binance/market.hpp"
 
 namespace dudovevo {
 

@@ -1,4 +1,4 @@
-#include "feeds/binance_stream_text.hpp"
+#include "venues/binance/market_text.hpp"
 
 #include <simdjson.h>
 
@@ -31,9 +31,9 @@ BinanceStreamReader::~BinanceStreamReader() = default;
 namespace {
 
 // The fast reader takes only the shape the venue sends. Anything else (a duplicate or unknown
-// member of a nested kind, a number that is not a plain unsigned integer, a control character, an
-// entry that is not a pair of texts, any error) sends the message to the JSON tree, which decides
-// exactly as before. Nothing is changed until the whole message has been read.
+// member of a nested kind, a number that is not a plain unsigned integer, an escape or a control
+// character in a text, an entry that is not a pair of texts, any error) sends the message to the JSON tree,
+// which decides exactly as before. Nothing is changed until the whole message has been read.
 enum class Read { kDone, kTree };
 
 // Members of the event, as flags, to tell a duplicate.
@@ -57,17 +57,26 @@ bool first_time(unsigned& seen, unsigned flag) {
     return true;
 }
 
-// The JSON reader refuses raw control characters inside a string; leave such texts to it.
-bool plain_text(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) return false;
+// The bytes of a string from just past its opening quote, when they need no unescaping. A backslash
+// or a control character sends the message to the JSON tree, which reads such texts as before: the
+// venue sends neither.
+bool raw_text(const char* start, std::string_view& out) {
+    const char* p = start;
+    for (;; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') break;
+        if (c == '\\' || c < 0x20) return false;
     }
+    out = std::string_view(start, static_cast<std::size_t>(p - start));
     return true;
 }
 
 bool read_text(od::value value, std::string_view& out) {
-    return value.get_string().get(out) == simdjson::SUCCESS && plain_text(out);
+    od::raw_json_string raw;
+    return value.get_raw_json_string().get(raw) == simdjson::SUCCESS && raw_text(raw.raw(), out);
 }
+
+bool read_key(od::field& field, std::string_view& out) { return raw_text(field.key().raw(), out); }
 
 // A member the message does not use: only its validity matters.
 bool skip_scalar(od::value value) {
@@ -100,31 +109,108 @@ bool skip_scalar(od::value value) {
     return false;
 }
 
+bool json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+const char* skip_space(const char* p, const char* end) {
+    while (p != end && json_space(*p)) ++p;
+    return p;
+}
+
+// At `p`, a quoted text that needs no unescaping; `p` ends past its closing quote.
+bool quoted_text(const char*& p, const char* end, std::string_view& out) {
+    if (p == end || *p != '"') return false;
+    const char* const start = ++p;
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            out = std::string_view(start, static_cast<std::size_t>(p - start));
+            ++p;
+            return true;
+        }
+        if (c == '\\' || c < 0x20) return false;
+    }
+    return false;
+}
+
+// A quoted text of a level pair, with the digits of a plain number read on the way.
+struct QuotedNumber {
+    std::string_view text;
+    bool plain = false;  // "digits" or "digits.digits", at most 19 digits
+    std::uint64_t mantissa = 0;
+    int decimals = 0;
+};
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// As quoted_text, reading the usual plain number once rather than finding its end first.
+bool quoted_number(const char*& p, const char* end, QuotedNumber& out) {
+    constexpr std::ptrdiff_t kMaxDigits = 19;
+    if (p == end || *p != '"') return false;
+    const char* const start = p + 1;
+    const char* q = start;
+    std::uint64_t m = 0;
+    for (; q != end && is_digit(*q); ++q) m = m * 10 + static_cast<std::uint64_t>(*q - '0');
+    const char* const point = q;
+    if (q != end && *q == '.') {
+        for (++q; q != end && is_digit(*q); ++q) m = m * 10 + static_cast<std::uint64_t>(*q - '0');
+    }
+    const std::ptrdiff_t decimals = q == point ? 0 : q - point - 1;
+    if (q != end && *q == '"' && point != start && (q == point || decimals > 0) &&
+        (point - start) + decimals <= kMaxDigits) {
+        out = {std::string_view(start, static_cast<std::size_t>(q - start)), true, m,
+               static_cast<int>(decimals)};
+        p = q + 1;
+        return true;
+    }
+    out = {};
+    return quoted_text(p, end, out.text);
+}
+
+// At `p`, `c` after any white space; `p` ends past it.
+bool expect(const char*& p, const char* end, char c) {
+    p = skip_space(p, end);
+    if (p == end || *p != c) return false;
+    ++p;
+    return true;
+}
+
 // [[price, size], ...] with both as texts; an entry whose texts are not numbers is skipped, as
-// read_level_pairs skips it.
+// read_level_pairs skips it. simdjson skips the list whole (its brackets balanced, its bytes valid
+// UTF-8), and the list is read here from its text: anything but this one shape goes to the tree.
 bool read_pairs(od::value value, std::vector<BookLevel>& out) {
     out.clear();
     od::array list;
-    if (value.get_array().get(list) != simdjson::SUCCESS) return false;
-    for (auto entry : list) {
-        od::array pair;
-        if (entry.get_array().get(pair) != simdjson::SUCCESS) return false;
-        std::string_view texts[2];
-        std::size_t count = 0;
-        for (auto element : pair) {
-            od::value v;
-            if (element.get(v) != simdjson::SUCCESS || count == 2 || !read_text(v, texts[count]))
-                return false;
-            ++count;
-        }
-        if (count != 2) return false;
-        const auto key = read_price_key_text(texts[0]);
-        if (!key) continue;
-        const auto size = read_decimal_text(texts[1]);
-        if (!size) continue;
-        out.push_back({*key, *size});
+    std::string_view raw;
+    if (value.get_array().get(list) != simdjson::SUCCESS || list.raw_json().get(raw) != simdjson::SUCCESS) {
+        return false;
     }
-    return true;
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    if (!expect(p, end, '[')) return false;
+    p = skip_space(p, end);
+    if (p != end && *p == ']') return skip_space(p + 1, end) == end;
+    while (true) {
+        QuotedNumber price;
+        QuotedNumber size_text;
+        if (!expect(p, end, '[')) return false;
+        p = skip_space(p, end);
+        if (!quoted_number(p, end, price) || !expect(p, end, ',')) return false;
+        p = skip_space(p, end);
+        if (!quoted_number(p, end, size_text) || !expect(p, end, ']')) return false;
+        const auto key = price.plain ? plain_price_key_text(price.mantissa, price.decimals, price.text)
+                                     : read_price_key_text(price.text);
+        if (key) {
+            const auto size = size_text.plain
+                                  ? plain_decimal_text(size_text.mantissa, size_text.decimals, size_text.text)
+                                  : read_decimal_text(size_text.text);
+            if (size) out.push_back({*key, *size});
+        }
+        p = skip_space(p, end);
+        if (p == end) return false;
+        if (*p == ']') return skip_space(p + 1, end) == end;
+        if (*p != ',') return false;
+        ++p;
+    }
 }
 
 bool read_update_id(od::value value, std::uint64_t& out) {
@@ -152,8 +238,7 @@ bool walk_message(BinanceStreamReader::State& s, std::string_view text, bool& ha
     for (auto top_field : top) {
         od::field field;
         std::string_view key;
-        if (std::move(top_field).get(field) != simdjson::SUCCESS ||
-            field.unescaped_key().get(key) != simdjson::SUCCESS || !plain_text(key)) {
+        if (std::move(top_field).get(field) != simdjson::SUCCESS || !read_key(field, key)) {
             return false;
         }
         if (key == "data") {
@@ -164,8 +249,7 @@ bool walk_message(BinanceStreamReader::State& s, std::string_view text, bool& ha
             for (auto data_field : data) {
                 od::field inner;
                 std::string_view name;
-                if (std::move(data_field).get(inner) != simdjson::SUCCESS ||
-                    inner.unescaped_key().get(name) != simdjson::SUCCESS || !plain_text(name) ||
+                if (std::move(data_field).get(inner) != simdjson::SUCCESS || !read_key(inner, name) ||
                     !member(name, inner.value())) {
                     return false;
                 }
@@ -191,17 +275,23 @@ bool read_depth(BinanceStreamReader::State& s, std::string_view text, DepthRead&
     s.bids.clear();
     s.asks.clear();
     const bool read = walk_message(s, text, has_data, [&](std::string_view name, od::value value) {
-        if (name == "e") {
-            std::string_view type;
-            if (!first_time(seen, kSeenE) || !read_text(value, type)) return false;
-            out.is_diff = type == "depthUpdate";
-            return true;
+        if (name.size() == 1) {
+            switch (name[0]) {
+                case 'e': {
+                    std::string_view type;
+                    if (!first_time(seen, kSeenE) || !read_text(value, type)) return false;
+                    out.is_diff = type == "depthUpdate";
+                    return true;
+                }
+                case 'U': return first_time(seen, kSeenFirst) && read_update_id(value, out.first);
+                case 'u': return first_time(seen, kSeenFinal) && read_update_id(value, out.final_id);
+                case 'b': return first_time(seen, kSeenBids) && read_pairs(value, s.bids);
+                case 'a': return first_time(seen, kSeenAsks) && read_pairs(value, s.asks);
+                default: break;
+            }
+        } else if (name == "pu") {
+            return first_time(seen, kSeenPrevious) && read_update_id(value, out.previous);
         }
-        if (name == "U") return first_time(seen, kSeenFirst) && read_update_id(value, out.first);
-        if (name == "u") return first_time(seen, kSeenFinal) && read_update_id(value, out.final_id);
-        if (name == "pu") return first_time(seen, kSeenPrevious) && read_update_id(value, out.previous);
-        if (name == "b") return first_time(seen, kSeenBids) && read_pairs(value, s.bids);
-        if (name == "a") return first_time(seen, kSeenAsks) && read_pairs(value, s.asks);
         return skip_scalar(value);
     });
     return read;
@@ -272,8 +362,7 @@ Result<void> trade_text(BinanceStreamReader& reader, std::string_view text, cons
     std::string_view quantity_text;
     bool maker = false;
     bool has_data = false;
-    // Texts read later overwrite the parser's string buffer only past the earlier ones, so the views
-    // stay valid until the next message.
+    // The texts are views into the reader's copy of the frame, valid until the next message.
     const auto read_i64 = [](od::value value, std::optional<std::int64_t>& out) {
         od::json_type kind;
         if (value.type().get(kind) != simdjson::SUCCESS) return false;

@@ -1,4 +1,4 @@
-#include "feeds/binance_feeds.hpp"
+#include "venues/binance/market.hpp"
 
 #include <gtest/gtest.h>
 

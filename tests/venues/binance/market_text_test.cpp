@@ -1,4 +1,4 @@
-#include "feeds/binance_stream_text.hpp"
+#include "venues/binance/market_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/json.hpp"
-#include "feeds/binance_feeds.hpp"
+#include "venues/binance/market.hpp"
 
 namespace dudovevo {
 namespace {
