@@ -19,6 +19,7 @@
 #include "feeds/feed_fixture.hpp"
 #include "support/fake_ws_server.hpp"
 #include "support/loopback_gzip.hpp"
+#include "venues/vornex/market.hpp"
 
 namespace dudovevo {
 namespace {
@@ -39,7 +40,7 @@ const std::vector<std::string> kSubscriptions = {
 };
 
 void apply_text(std::string_view text, BookState& book, std::int64_t now = 0) {
-    apply_vornex_message(boost::json::parse(text), book, now);
+    vornex::apply_message(boost::json::parse(text), book, now);
 }
 
 void set_levels(BookSide& side, const Levels& levels) {
@@ -59,8 +60,8 @@ std::string trade_text(std::string_view elements) {
 }
 
 TEST(VornexFeed, SubscriptionsCarryTheSymbolAndTheStepEscaped) {
-    EXPECT_EQ(vornex_subscriptions("BTC-SWAP-USDT", "0.1"), kSubscriptions);
-    const auto odd = vornex_subscriptions(R"(A"B)", R"(1\)");
+    EXPECT_EQ(vornex::subscriptions("BTC-SWAP-USDT", "0.1"), kSubscriptions);
+    const auto odd = vornex::subscriptions(R"(A"B)", R"(1\)");
     ASSERT_EQ(odd.size(), 3u);
     EXPECT_EQ(boost::json::parse(odd[0]).at("params").at("newDumpScale"), R"(1\)");
     EXPECT_EQ(boost::json::parse(odd[1]).at("id"), R"(trade.A"B:real)");
@@ -111,7 +112,7 @@ TEST(VornexFeed, DepthElementsMergeIntoTheSides) {
         BookSide asks;
         set_levels(bids, {{99, 2}, {100, 1}, {100.5, 4}});
         set_levels(asks, {{101, 3}});
-        merge_vornex_depth(bids, asks, boost::json::parse(c.element), c.full);
+        vornex::merge_depth(bids, asks, boost::json::parse(c.element), c.full);
         EXPECT_EQ(side_levels(bids), c.bids);
         EXPECT_EQ(side_levels(asks), c.asks);
     }
@@ -255,7 +256,7 @@ TEST(VornexFeed, PingIsAnsweredWithTheSameValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(vornex_pong(boost::json::parse(c.message)), c.pong);
+        EXPECT_EQ(vornex::pong(boost::json::parse(c.message)), c.pong);
     }
 }
 
