@@ -56,14 +56,32 @@ bool skip_nested(od::value value, int depth) {
     return false;
 }
 
-// "digits" or "-digits" without a leading zero: the integers both readers take alike.
-bool plain_integer(std::string_view token) {
-    if (token.starts_with('-')) token.remove_prefix(1);
-    if (token.empty() || (token[0] == '0' && token.size() > 1)) return false;
-    for (const char c : token) {
-        if (c < '0' || c > '9') return false;
+// How a number token reads: "digits" or "-digits" without a leading zero (the integers both readers
+// take alike), with a fraction or an exponent, or malformed. The token runs to the next token, so it
+// may end in white space.
+enum class NumberForm { kInteger, kFraction, kExponent, kOther };
+
+NumberForm number_form(std::string_view token) {
+    std::size_t i = token.starts_with('-') ? 1 : 0;
+    const std::size_t digits_from = i;
+    bool fraction = false;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.') {
+            fraction = true;
+        } else if (c == 'e' || c == 'E') {
+            return NumberForm::kExponent;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            break;
+        } else {
+            return NumberForm::kOther;
+        }
     }
-    return true;
+    if (fraction) return NumberForm::kFraction;
+    const std::size_t digits = i - digits_from;
+    if (digits == 0 || (token[digits_from] == '0' && digits > 1)) return NumberForm::kOther;
+    return NumberForm::kInteger;
 }
 
 }  // namespace
@@ -103,8 +121,7 @@ bool skip_scalar(od::value value) {
         case od::json_type::number: {
             // The JSON reader refuses some exponents simdjson takes (too many digits): numbers with
             // an exponent go to the tree.
-            const std::string_view token = value.raw_json_token();
-            if (token.find_first_of("eE") != std::string_view::npos) return false;
+            if (number_form(value.raw_json_token()) == NumberForm::kExponent) return false;
             od::number number;
             return value.get_number().get(number) == simdjson::SUCCESS;
         }
@@ -129,13 +146,12 @@ bool read_i64(od::value value, std::optional<std::int64_t>& out) {
     od::json_type type;
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     if (type != od::json_type::number) return skip_value(value);
-    const std::string_view token = value.raw_json_token();
-    // raw_json_token runs to the next token: trailing white space is not part of the number.
-    const std::string_view number = token.substr(0, token.find_first_of(" \t\r\n"));
-    if (!plain_integer(number)) {
-        // A fraction reads as no integer on both sides; any other odd number goes to the tree.
-        if (number.find_first_of(".eE") == std::string_view::npos) return false;
-        return skip_scalar(value);
+    switch (number_form(value.raw_json_token())) {
+        case NumberForm::kInteger: break;
+        // A fraction reads as no integer on both sides.
+        case NumberForm::kFraction: return skip_scalar(value);
+        case NumberForm::kExponent:
+        case NumberForm::kOther: return false;
     }
     std::int64_t n = 0;
     // Beyond 64 bits the two readers differ in kind, not in result; let the tree decide.
