@@ -1,31 +1,20 @@
 #include "feeds/bybit_feed.hpp"
 
-#include <algorithm>
-#include <boost/json/array.hpp>
-#include <boost/json/object.hpp>
-#include <boost/json/value.hpp>
-#include <charconv>
 #include <chrono>
-#include <cmath>
-#include <limits>
-#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
-#include "core/json.hpp"
 #include "feeds/feed_stream.hpp"
-#include "market/book_updates.hpp"
-#include "market/message_reading.hpp"
 #include "transport/websocket.hpp"
 #include "venues/bybit/market.hpp"
+#include "venues/bybit/market_text.hpp"
 
 namespace dudovevo {
 
 namespace asio = boost::asio;
-namespace json = boost::json;
 
 namespace {
 
@@ -42,6 +31,7 @@ asio::awaitable<Error> bybit_session(std::string symbol, VenueId venue, std::str
     if (!subscribed) co_return subscribed.error();
     set_book_live(*book, true);
 
+    bybit::StreamReader reader;
     PingTicker ticker(kPingPeriod);
     while (true) {
         auto event = co_await next_feed_event(*ws, &ticker, "stream ended");
@@ -52,10 +42,8 @@ asio::awaitable<Error> bybit_session(std::string symbol, VenueId venue, std::str
             continue;
         }
         if (event->message.binary) continue;
-        auto value = parse_json(event->message.data);
-        if (!value) co_return value.error();
-        const std::lock_guard lock(book->mutex);
-        bybit::apply_message(*value, book->state, now_ms());
+        auto applied = bybit::apply_bybit_text(reader, event->message.data, *book, now_ms());
+        if (!applied) co_return applied.error();
     }
 }
 

@@ -1,0 +1,244 @@
+// Frame to book on a generated Vornex quote stream (a full 30-level depth, then depth diffs, trade
+// and mark-price messages), per message, side by side: today's path (the JSON tree, then the tree
+// arm), the one-pass text reader, and simdjson's DOM parse of the same texts alone as the floor. Also
+// counts the heap allocations per message of the text reader once warm.
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <new>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "market/book_state.hpp"
+#include "venues/vornex/market.hpp"
+#include "venues/vornex/market_text.hpp"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+}  // namespace
+
+// Every allocation of the process is counted; the benchmark reads the count around one pass.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace dudovevo {
+namespace {
+
+constexpr std::size_t kMessages = 100'000;
+constexpr std::uint64_t kSeed = 20261228;
+constexpr std::int64_t kNow = 1'700'000'000'000;
+
+// Prices in tenths around 30,000.0; the bids below the middle, the asks above it.
+std::string price_text(std::int64_t tenths) {
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+std::string size_text(std::mt19937_64& rng) {
+    const std::uint64_t thousandths = 1 + rng() % 5000;
+    std::string fraction = std::to_string(thousandths % 1000);
+    fraction.insert(0, 3 - fraction.size(), '0');
+    return std::to_string(thousandths / 1000) + "." + fraction;
+}
+
+// One side's levels: new sizes near the best, and a fifth removals of prices it holds.
+std::string side_text(std::mt19937_64& rng, std::set<std::int64_t>& held, bool bids, std::size_t count) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += ',';
+        std::int64_t price = 0;
+        std::string size;
+        if (!held.empty() && rng() % 5 == 0) {
+            auto it = held.begin();
+            std::advance(it, static_cast<std::ptrdiff_t>(rng() % held.size()));
+            price = *it;
+            held.erase(it);
+            size = "0";
+        } else {
+            const auto offset = static_cast<std::int64_t>(1 + rng() % 60);
+            price = bids ? 300'000 - offset : 300'000 + offset;
+            held.insert(price);
+            size = size_text(rng);
+        }
+        out += "[\"" + price_text(price) + "\",\"" + size + "\"]";
+    }
+    return out + "]";
+}
+
+std::vector<std::string> generate_stream() {
+    std::mt19937_64 rng(kSeed);
+    std::set<std::int64_t> bids;
+    std::set<std::int64_t> asks;
+    std::vector<std::string> out;
+    out.reserve(kMessages);
+    std::int64_t ts = kNow;
+    std::uint64_t trade_seq = 1'000'000;
+    const auto stamp = [&] {
+        ts += 1 + static_cast<std::int64_t>(rng() % 20);
+        return std::to_string(ts);
+    };
+    out.push_back(
+        R"({"topic":"diffMergedDepth","event":"sub","params":{"binary":true,"newDumpScale":"0.1"},"data":[{"b":)" +
+        side_text(rng, bids, true, 30) + R"(,"a":)" + side_text(rng, asks, false, 30) +
+        R"(}],"f":true,"sendTime":)" + stamp() +
+        R"(,"id":"diffMergedDepthBTC-SWAP-USDT:real","code":"00000"})");
+    while (out.size() < kMessages) {
+        const std::uint64_t kind = rng() % 10;
+        if (kind < 7) {
+            const std::size_t levels = 1 + rng() % 6;
+            const std::string b = side_text(rng, bids, true, levels);
+            const std::string a = side_text(rng, asks, false, levels);
+            out.push_back(R"({"topic":"diffMergedDepth","data":[{"b":)" + b + R"(,"a":)" + a +
+                          R"(}],"f":false,"sendTime":)" + stamp() + "}");
+        } else if (kind < 9) {
+            std::string trades;
+            const std::size_t count = 1 + rng() % 5;
+            const std::string time = stamp();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i > 0) trades += ',';
+                trades += R"({"v":")" + std::to_string(trade_seq++) + R"(","p":")" +
+                          price_text(300'000 + static_cast<std::int64_t>(rng() % 5) - 2) + R"(","q":")" +
+                          size_text(rng) + R"(","t":)" + time + R"(,"m":)" +
+                          (rng() % 2 == 0 ? "true" : "false") + "}";
+            }
+            out.push_back(R"({"topic":"trade","data":[)" + trades + R"(],"sendTime":)" + stamp() + "}");
+        } else {
+            out.push_back(R"({"topic":"markPrice","data":[{"price":")" +
+                          price_text(300'000 + static_cast<std::int64_t>(rng() % 5) - 2) +
+                          R"(","symbol":"BTC-SWAP-USDT"}],"sendTime":)" + stamp() + "}");
+        }
+    }
+    return out;
+}
+
+const std::vector<std::string>& stream() {
+    static const std::vector<std::string> s = generate_stream();
+    return s;
+}
+
+void per_message(benchmark::State& state) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMessages));
+    state.counters["ns_per_message"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kMessages) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_VornexStream_TreePath(benchmark::State& state) {
+    for (auto _ : state) {
+        BookState book;
+        for (const auto& text : stream()) {
+            boost::system::error_code ec;
+            const boost::json::value message = boost::json::parse(text, ec);
+            if (ec) {
+                state.SkipWithError("the tree path refused a message");
+                return;
+            }
+            vornex::apply_message(message, book, kNow);
+        }
+        benchmark::DoNotOptimize(book.bids.size());
+    }
+    per_message(state);
+}
+
+// Runs the whole stream through the text reader; the allocations counted are those of the pass.
+std::size_t text_pass(vornex::StreamReader& reader, BookState& book, bool& ok) {
+    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    for (const auto& text : stream()) {
+        if (vornex::apply_vornex_text(reader, text, book, kNow)) ok = false;
+    }
+    return allocations.load(std::memory_order_relaxed) - before;
+}
+
+void BM_VornexStream_TextPath(benchmark::State& state) {
+    vornex::StreamReader reader;
+    bool ok = true;
+    std::size_t counted = 0;
+    {
+        // One pass to warm the reader, one to count what a warm reader allocates.
+        BookState book;
+        text_pass(reader, book, ok);
+        book = BookState{};
+        counted = text_pass(reader, book, ok);
+    }
+    for (auto _ : state) {
+        BookState book;
+        for (const auto& text : stream()) {
+            if (vornex::apply_vornex_text(reader, text, book, kNow)) ok = false;
+        }
+        benchmark::DoNotOptimize(book.bids.size());
+    }
+    if (!ok) state.SkipWithError("the text path answered a message as a ping");
+    per_message(state);
+    state.counters["allocations_per_message"] = static_cast<double>(counted) / static_cast<double>(kMessages);
+}
+
+void BM_VornexStream_SimdjsonDomParse(benchmark::State& state) {
+    std::vector<simdjson::padded_string> padded;
+    padded.reserve(kMessages);
+    for (const auto& text : stream()) padded.emplace_back(text);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        for (const auto& text : padded) {
+            simdjson::dom::element doc;
+            if (parser.parse(text).get(doc) != simdjson::SUCCESS) {
+                state.SkipWithError("simdjson refused a message");
+                return;
+            }
+            benchmark::DoNotOptimize(doc);
+        }
+    }
+    per_message(state);
+}
+
+// The same text must leave the same book on both paths, or the comparison means nothing.
+void BM_VornexStream_PathsAgree(benchmark::State& state) {
+    BookState tree_book;
+    BookState text_book;
+    vornex::StreamReader reader;
+    bool ok = true;
+    for (const auto& text : stream()) {
+        boost::system::error_code ec;
+        const boost::json::value message = boost::json::parse(text, ec);
+        ok = ok && !ec;
+        if (!ec) vornex::apply_message(message, tree_book, kNow);
+        ok = ok && !vornex::apply_vornex_text(reader, text, text_book, kNow);
+    }
+    const auto same = [](const BookSide& a, const BookSide& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BookLevel& x, const BookLevel& y) {
+            return x.key == y.key && x.size == y.size;
+        });
+    };
+    ok = ok && same(tree_book.bids, text_book.bids) && same(tree_book.asks, text_book.asks) &&
+         tree_book.trades.size() == text_book.trades.size();
+    for (auto _ : state) benchmark::DoNotOptimize(ok);
+    if (!ok) state.SkipWithError("the paths leave different books");
+    state.counters["bid_levels"] = static_cast<double>(text_book.bids.size());
+    state.counters["ask_levels"] = static_cast<double>(text_book.asks.size());
+}
+
+BENCHMARK(BM_VornexStream_PathsAgree)->Iterations(1);
+BENCHMARK(BM_VornexStream_TreePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VornexStream_TextPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VornexStream_SimdjsonDomParse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dudovevo

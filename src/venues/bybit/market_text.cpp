@@ -1,0 +1,228 @@
+#include "venues/bybit/market_text.hpp"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json.hpp"
+#include "market/book_updates.hpp"
+#include "market/message_reading.hpp"
+#include "market/number_text.hpp"
+#include "venues/bybit/market.hpp"
+#include "venues/stream_text.hpp"
+
+namespace dudovevo::bybit {
+
+namespace od = simdjson::ondemand;
+using stream_text::first_time;
+
+struct StreamReader::State {
+    od::parser parser;
+    std::string padded;
+    std::vector<BookLevel> bids;
+    std::vector<BookLevel> asks;
+    std::vector<TradePrint> trades;
+};
+
+StreamReader::StreamReader() : state_(std::make_unique<State>()) {}
+StreamReader::~StreamReader() = default;
+
+namespace {
+
+// Members read, as flags, to tell a duplicate.
+enum Seen : unsigned {
+    kSeenTopic = 1u << 0,
+    kSeenType = 1u << 1,
+    kSeenTs = 1u << 2,
+    kSeenData = 1u << 3,
+    kSeenBids = 1u << 4,
+    kSeenAsks = 1u << 5,
+    kSeenUpdate = 1u << 6,
+    kSeenMark = 1u << 7,
+    kSeenTime = 1u << 8,
+    kSeenPrice = 1u << 9,
+    kSeenSize = 1u << 10,
+    kSeenSide = 1u << 11,
+};
+
+// The members apply_message looks at, whatever order they come in.
+struct Message {
+    std::string_view topic;
+    bool snapshot = false;
+    bool restart = false;  // "u" is the integer 1
+    std::optional<std::int64_t> ts;
+    bool data_is_list = false;
+    std::optional<double> mark;
+};
+
+bool read_trade(od::value value, std::vector<TradePrint>& out) {
+    od::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS) return false;
+    // An element that is no object has no trade time: read_trade skips it.
+    if (type != od::json_type::object) return stream_text::skip_value(value);
+    od::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+    unsigned seen = 0;
+    std::optional<std::int64_t> time;
+    std::string_view price;
+    std::string_view size;
+    std::string_view side;
+    for (auto entry : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
+            return false;
+        bool read = false;
+        if (key == "T") {
+            read = first_time(seen, kSeenTime) && stream_text::read_i64(field.value(), time);
+        } else if (key == "p") {
+            read = first_time(seen, kSeenPrice) && stream_text::read_optional_text(field.value(), price);
+        } else if (key == "v") {
+            read = first_time(seen, kSeenSize) && stream_text::read_optional_text(field.value(), size);
+        } else if (key == "S") {
+            read = first_time(seen, kSeenSide) && stream_text::read_optional_text(field.value(), side);
+        } else {
+            read = stream_text::skip_value(field.value());
+        }
+        if (!read) return false;
+    }
+    if (time) {
+        out.push_back({*time, read_decimal_text(price).value_or(0.0), read_decimal_text(size).value_or(0.0),
+                       static_cast<std::uint8_t>(side == "Buy" ? 1 : 0)});
+    }
+    return true;
+}
+
+bool read_data(StreamReader::State& s, od::value value, Message& out) {
+    od::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS) return false;
+    if (type == od::json_type::array) {
+        out.data_is_list = true;
+        od::array list;
+        if (value.get_array().get(list) != simdjson::SUCCESS) return false;
+        for (auto entry : list) {
+            od::value element;
+            if (entry.get(element) != simdjson::SUCCESS || !read_trade(element, s.trades)) return false;
+        }
+        return true;
+    }
+    if (type != od::json_type::object) return stream_text::skip_value(value);
+    od::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+    unsigned seen = 0;
+    for (auto entry : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
+            return false;
+        bool read = false;
+        if (key == "b") {
+            read = first_time(seen, kSeenBids) && stream_text::read_pairs(field.value(), s.bids);
+        } else if (key == "a") {
+            read = first_time(seen, kSeenAsks) && stream_text::read_pairs(field.value(), s.asks);
+        } else if (key == "u") {
+            std::optional<std::int64_t> update;
+            read = first_time(seen, kSeenUpdate) && stream_text::read_i64(field.value(), update);
+            out.restart = update && *update == 1;
+        } else if (key == "markPrice") {
+            std::string_view mark;
+            read = first_time(seen, kSeenMark) && stream_text::read_optional_text(field.value(), mark);
+            out.mark = read_decimal_text(mark);
+        } else {
+            read = stream_text::skip_value(field.value());
+        }
+        if (!read) return false;
+    }
+    return true;
+}
+
+bool read_message(StreamReader::State& s, std::string_view text, Message& out) {
+    s.bids.clear();
+    s.asks.clear();
+    s.trades.clear();
+    od::document doc;
+    if (!stream_text::start(s.parser, s.padded, text, doc)) return false;
+    od::object top;
+    if (doc.get_object().get(top) != simdjson::SUCCESS) return false;
+    unsigned seen = 0;
+    for (auto entry : top) {
+        od::field field;
+        std::string_view key;
+        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
+            return false;
+        bool read = false;
+        if (key == "topic") {
+            read = first_time(seen, kSeenTopic) && stream_text::read_optional_text(field.value(), out.topic);
+        } else if (key == "type") {
+            std::string_view type;
+            read = first_time(seen, kSeenType) && stream_text::read_optional_text(field.value(), type);
+            out.snapshot = type == "snapshot";
+        } else if (key == "ts") {
+            read = first_time(seen, kSeenTs) && stream_text::read_i64(field.value(), out.ts);
+        } else if (key == "data") {
+            read = first_time(seen, kSeenData) && read_data(s, field.value(), out);
+        } else {
+            read = stream_text::skip_value(field.value());
+        }
+        if (!read) return false;
+    }
+    return stream_text::at_end(doc);
+}
+
+// Reads the message outside the book; only the book's own changes run inside `with_book`.
+template <class WithBook>
+Result<void> bybit_text(StreamReader& reader, std::string_view text, std::int64_t now, WithBook&& with_book) {
+    StreamReader::State& s = reader.state();
+    Message message;
+    if (!read_message(s, text, message)) {
+        auto value = parse_json(text);
+        if (!value) return value.error();
+        with_book([&](BookState& book) { apply_message(*value, book, now); });
+        return {};
+    }
+    if (message.topic.starts_with("orderbook.")) {
+        sort_last_wins(s.bids);
+        sort_last_wins(s.asks);
+        // The venue restarts its sequence at 1 when it resends the whole book under the delta type.
+        if (message.snapshot || message.restart) {
+            with_book([&](BookState& book) {
+                book.bids.assign_sorted(std::move(s.bids));
+                book.asks.assign_sorted(std::move(s.asks));
+            });
+        } else {
+            with_book([&](BookState& book) {
+                book.bids.apply_sorted(s.bids);
+                book.asks.apply_sorted(s.asks);
+            });
+        }
+    } else if (message.topic.starts_with("publicTrade.")) {
+        with_book([&](BookState& book) {
+            if (message.ts) book.latency_ms = latency_between(now, *message.ts);
+            if (!message.data_is_list) return;
+            for (const TradePrint& t : s.trades)
+                record_trade(book, t.time_ms, t.price, t.size, t.is_buy != 0);
+        });
+    } else if (message.topic.starts_with("tickers.")) {
+        if (message.mark) with_book([&](BookState& book) { book.mark_price = *message.mark; });
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void> apply_bybit_text(StreamReader& reader, std::string_view text, BookState& book,
+                              std::int64_t now) {
+    return bybit_text(reader, text, now, [&](auto&& change) { change(book); });
+}
+
+Result<void> apply_bybit_text(StreamReader& reader, std::string_view text, SharedBook& book,
+                              std::int64_t now) {
+    return bybit_text(reader, text, now, [&](auto&& change) {
+        const std::lock_guard lock(book.mutex);
+        change(book.state);
+    });
+}
+
+}  // namespace dudovevo::bybit

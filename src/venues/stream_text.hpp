@@ -1,0 +1,50 @@
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "market/book_state.hpp"
+
+namespace dudovevo::stream_text {
+
+// The one-pass readers of stream messages take only the shapes the venues send. Whatever they cannot
+// vouch for (a duplicate member they read, a number the JSON tree would read differently, a raw
+// control character, nesting past a few levels, any simdjson error) makes them return false, and the
+// caller reads the message through the JSON tree instead, which decides exactly as before.
+
+namespace od = simdjson::ondemand;
+
+// Copies the frame in front of the padding the parser reads past its end, and starts the document.
+bool start(od::parser& parser, std::string& padded, std::string_view text, od::document& doc);
+// Past the last value there is nothing but white space.
+bool at_end(od::document& doc);
+
+// Sets `flag` in `seen`; false when it was already set (a duplicate member).
+bool first_time(unsigned& seen, unsigned flag);
+
+// A member name, unescaped.
+bool read_key(od::field& field, std::string_view& out);
+// A JSON string, unescaped.
+bool read_text(od::value value, std::string_view& out);
+// A string, number, boolean or null, read only to check it.
+bool skip_scalar(od::value value);
+// Any value, read only to check it.
+bool skip_value(od::value value);
+
+// What json_i64 makes of a value: an integer that fits 64 bits, or nothing for any other value.
+bool read_i64(od::value value, std::optional<std::int64_t>& out);
+// A string's text, or the empty view for any other value (which reads as no number).
+bool read_optional_text(od::value value, std::string_view& out);
+// True only for the JSON value `true`.
+bool read_is_true(od::value value, bool& out);
+
+// What read_level_pairs makes of a value: the [price, size, ...] entries whose first two members are
+// numeric texts; anything else is skipped, as it is there.
+bool read_pairs(od::value value, std::vector<BookLevel>& out);
+
+}  // namespace dudovevo::stream_text
