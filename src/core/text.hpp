@@ -17,6 +17,9 @@ std::string utf8_lossy(std::string_view bytes);
 // Whether the bytes are UTF-8 as utf8_lossy reads it, without a single broken sequence.
 bool is_valid_utf8(std::string_view bytes);
 
+// The text without the white space (ASCII and Unicode's) at both ends.
+std::string_view trim_white_space(std::string_view text);
+
 // The value of one hex digit of either case, or -1 for any other character.
 int hex_value(char c);
 

@@ -31,7 +31,9 @@ EthAddress address_of(const secp256k1_pubkey& pubkey) {
 }  // namespace
 
 std::optional<WalletKey> parse_wallet_key(std::string_view text) {
-    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+    text = trim_white_space(text);
+    // A key pasted next to one already prefixed may carry the prefix more than once.
+    while (text.starts_with("0x")) text.remove_prefix(2);
     if (text.size() != 64) return std::nullopt;
     WalletKey key;
     for (std::size_t i = 0; i < 32; ++i) {

@@ -24,7 +24,8 @@ struct RecoverableSignature {
     int recovery_id = 0;               // 0..3
 };
 
-// Optional "0x", then exactly 64 hex digits forming a key inside the curve's order.
+// White space trimmed and every leading "0x" removed, then exactly 64 hex digits (either case)
+// forming a key k with 0 < k < the curve's order.
 std::optional<WalletKey> parse_wallet_key(std::string_view text);
 
 // Deterministic (RFC 6979), low-s, with the recovery id.

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/clock.hpp"
-#include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "venues/binance/clock.hpp"
 #include "venues/binance/signing.hpp"
@@ -20,63 +19,6 @@ constexpr std::size_t kListenKeyErrorChars = 200;
 bool is_spot(const BinanceClient& client) { return client.venue == VenueId::BinanceSpot; }
 
 }  // namespace
-
-std::optional<BinanceConfig> binance_config_for(VenueId venue) {
-    using V = VenueId;
-    switch (venue) {
-        case V::Vornex: return std::nullopt;
-        case V::BinanceUsdm: {
-            const std::string stream = endpoint(Endpoint::BinanceUsdmStream);
-            return BinanceConfig{
-                endpoint(Endpoint::BinanceUsdmRest), {stream + "/private/ws/", stream + "/ws/"}, "Binance"};
-        }
-        case V::BinanceSpot: return BinanceConfig{endpoint(Endpoint::BinanceSpotRest), {}, "Binance Spot"};
-        case V::BybitLinear: return std::nullopt;
-        case V::BybitSpot: return std::nullopt;
-        case V::OkxSwap: return std::nullopt;
-        case V::OkxSpot: return std::nullopt;
-        case V::BitgetUsdt: return std::nullopt;
-        case V::BitgetSpot: return std::nullopt;
-        case V::GateUsdt: return std::nullopt;
-        case V::GateSpot: return std::nullopt;
-        case V::MexcUsdt: return std::nullopt;
-        case V::KucoinUsdt: return std::nullopt;
-        case V::KucoinSpot: return std::nullopt;
-        case V::BingxSwap: return std::nullopt;
-        case V::BingxSpot: return std::nullopt;
-        case V::HtxLinear: return std::nullopt;
-        case V::HtxSpot: return std::nullopt;
-        case V::Hyperliquid: return std::nullopt;
-        case V::AsterUsdm:
-            return BinanceConfig{
-                endpoint(Endpoint::AsterRest), {endpoint(Endpoint::AsterStream) + "/ws/"}, "AsterDex"};
-        case V::HlSpot: return std::nullopt;
-        case V::PhemexUsdt: return std::nullopt;
-        case V::BlofinUsdt: return std::nullopt;
-        case V::XtUsdt: return std::nullopt;
-        case V::XtSpot: return std::nullopt;
-        case V::BitunixUsdt: return std::nullopt;
-        case V::WhitebitUsdt: return std::nullopt;
-        case V::WhitebitSpot: return std::nullopt;
-        case V::BitfinexSpot: return std::nullopt;
-        case V::KrakenPerp: return std::nullopt;
-        case V::KrakenSpot: return std::nullopt;
-        case V::CdcPerp: return std::nullopt;
-        case V::CdcSpot: return std::nullopt;
-        case V::UpbitKrw: return std::nullopt;
-        case V::BithumbKrw: return std::nullopt;
-        case V::LbankSpot: return std::nullopt;
-        case V::OrangexUsdt: return std::nullopt;
-        case V::OurbitUsdt: return std::nullopt;
-        case V::LighterPerp: return std::nullopt;
-        case V::ApexUsdt: return std::nullopt;
-        case V::GrvtPerp: return std::nullopt;
-        case V::BinanceCoinm: return std::nullopt;
-        case V::BitfinexPerp: return std::nullopt;
-        case V::WeexUsdt: return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 std::shared_ptr<BinanceClient> new_binance_client(VenueId venue, std::string_view api_key,
                                                   std::string_view api_secret, BinanceConfig config) {

@@ -4,7 +4,6 @@
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +33,6 @@ struct BinanceClient {
     // Server time minus local time; relaxed loads and stores are enough for one whole value.
     std::atomic<std::int64_t> time_offset_ms{0};
 };
-
-// The configuration of a Binance-style venue; none for any other venue.
-std::optional<BinanceConfig> binance_config_for(VenueId venue);
 
 // Keys trimmed, the venue's HTTP client, offset 0.
 std::shared_ptr<BinanceClient> new_binance_client(VenueId venue, std::string_view api_key,

@@ -5,6 +5,7 @@
 
 #include "core/clock.hpp"
 #include "venues/reply_echo.hpp"
+#include "venues/reply_text.hpp"
 #include "venues/venue_traits.hpp"
 
 namespace dudovevo {
@@ -33,7 +34,9 @@ VenueClient::VenueClient(VenueId venue, const Credentials& credentials,
 std::shared_ptr<VenueClient> new_venue_client(VenueId venue, const Credentials& credentials,
                                               SessionSources sources) {
     if (traits(venue).client != PrivateClient::Generic) return nullptr;
-    return std::make_shared<VenueClient>(venue, credentials, http_client_for(stored_id(venue)),
+    const Credentials trimmed{trim_key_text(credentials.api_key), trim_key_text(credentials.api_secret),
+                              trim_key_text(credentials.pass_phrase)};
+    return std::make_shared<VenueClient>(venue, trimmed, http_client_for(stored_id(venue)),
                                          std::move(sources));
 }
 
@@ -89,36 +92,29 @@ LoginSession VenueClient::login() const {
 }
 
 std::string VenueClient::login_account_id() const {
-    std::lock_guard lock(login_mutex_);
+    std::lock_guard lock(account_mutex_);
     return login_account_id_;
 }
 
 void VenueClient::set_login_account_id(std::string account_id) {
-    std::lock_guard lock(login_mutex_);
+    std::lock_guard lock(account_mutex_);
     login_account_id_ = std::move(account_id);
 }
 
 std::optional<GrvtInstrument> VenueClient::grvt_instrument(std::string_view symbol) const {
-    std::lock_guard lock(caches_mutex_);
-    const auto it = grvt_instruments_.find(symbol);
-    if (it == grvt_instruments_.end()) return std::nullopt;
-    return it->second;
+    return caches_.grvt_instrument(symbol);
 }
 
 ContractSpec VenueClient::contract_spec(std::string_view symbol) const {
-    std::lock_guard lock(caches_mutex_);
-    const auto it = contract_specs_.find(symbol);
-    return it != contract_specs_.end() ? it->second : ContractSpec{};
+    return caches_.contract_spec(symbol);
 }
 
 void VenueClient::set_grvt_instrument(std::string symbol, GrvtInstrument instrument) {
-    std::lock_guard lock(caches_mutex_);
-    grvt_instruments_[std::move(symbol)] = instrument;
+    caches_.set_grvt_instrument(std::move(symbol), instrument);
 }
 
 void VenueClient::set_contract_spec(std::string symbol, ContractSpec spec) {
-    std::lock_guard lock(caches_mutex_);
-    contract_specs_[std::move(symbol)] = spec;
+    caches_.set_contract_spec(std::move(symbol), spec);
 }
 
 void VenueClient::echo_reply(std::string_view label, const HttpResponse& reply) const {

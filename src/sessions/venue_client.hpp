@@ -5,7 +5,6 @@
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,6 +55,7 @@ class VenueClient final : public VenueSession {
     ContractSpec contract_spec(std::string_view symbol) const override;
     void set_grvt_instrument(std::string symbol, GrvtInstrument instrument);
     void set_contract_spec(std::string symbol, ContractSpec spec);
+    VenueCaches& caches() const override { return caches_; }
 
     boost::asio::awaitable<Result<HttpResponse>> send(HttpRequest request) override;
     boost::asio::awaitable<Result<boost::json::value>> signed_request(std::string method, std::string path,
@@ -86,17 +86,17 @@ class VenueClient final : public VenueSession {
     std::shared_ptr<HttpClient> http_client_;
     SessionSources sources_;
 
-    // Held only to copy a value in or out, never across a network wait.
+    // Each held only to copy a value in or out, never across a network wait; where both are held,
+    // the login's is taken first.
     mutable std::mutex login_mutex_;
     LoginSession login_;
-    std::string login_account_id_;
-    mutable std::mutex caches_mutex_;
-    std::map<std::string, GrvtInstrument, std::less<>> grvt_instruments_;
-    std::map<std::string, ContractSpec, std::less<>> contract_specs_;
+    mutable std::mutex account_mutex_;
+    std::string login_account_id_;  // GRVT's login account, Gate's "user"
+    mutable VenueCaches caches_;
 };
 
-// A client for the venues that sign through the generic request, with the venue's HTTP client; none
-// for any other venue.
+// A client for the venues that sign through the generic request, with the venue's HTTP client and
+// the keys trimmed of white space; none for any other venue.
 std::shared_ptr<VenueClient> new_venue_client(VenueId venue, const Credentials& credentials,
                                               SessionSources sources = {});
 

@@ -42,4 +42,14 @@ std::set<std::string, std::less<>> SpotPairCache::traded_symbols() const {
     return traded_;
 }
 
+std::string SpotPairCache::htx_account_id() const {
+    std::lock_guard lock(htx_mutex_);
+    return htx_account_id_;
+}
+
+void SpotPairCache::set_htx_account_id(std::string account_id) {
+    std::lock_guard lock(htx_mutex_);
+    htx_account_id_ = std::move(account_id);
+}
+
 }  // namespace dudovevo

@@ -32,8 +32,8 @@ struct HlSpotPairRecord {
     bool operator==(const HlSpotPairRecord&) const = default;
 };
 
-// The three caches of a spot connection's client, each behind its own mutex; filled once by the key
-// check when the connection connects, read by the spot order and fill operations afterwards.
+// The caches of a spot connection's client, each behind its own mutex; the pair lists are filled by
+// the key check when the connection connects, read by the spot order and fill operations afterwards.
 class SpotPairCache {
   public:
     void set_kraken_pairs(std::vector<SpotPairRow> rows);
@@ -44,6 +44,9 @@ class SpotPairCache {
     Result<HlSpotPairRecord> hl_spot_pair(std::string_view pair_name) const;
     void note_spot_symbol(std::string_view symbol);
     std::set<std::string, std::less<>> traded_symbols() const;
+    // HTX's spot account id; empty until it has been fetched.
+    std::string htx_account_id() const;
+    void set_htx_account_id(std::string account_id);
 
   private:
     mutable std::mutex traded_mutex_;
@@ -52,6 +55,8 @@ class SpotPairCache {
     std::vector<SpotPairRow> kraken_;
     mutable std::mutex hl_mutex_;
     std::map<std::string, HlSpotPairRecord, std::less<>> hl_;
+    mutable std::mutex htx_mutex_;
+    std::string htx_account_id_;
 };
 
 }  // namespace dudovevo

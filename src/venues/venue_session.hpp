@@ -12,6 +12,7 @@
 #include "crypto/secp256k1_signer.hpp"
 #include "transport/http_client.hpp"
 #include "venues/signing_input.hpp"
+#include "venues/venue_caches.hpp"
 
 namespace dudovevo {
 
@@ -19,18 +20,6 @@ namespace dudovevo {
 struct LoginSession {
     std::string token;
     std::int64_t expires_ms = 0;  // ms since the epoch, on the session's clock
-};
-
-// A GRVT instrument as the order signer needs it.
-struct GrvtInstrument {
-    std::uint64_t asset_id = 0;
-    std::uint32_t base_decimals = 0;
-};
-
-// Contracts per base unit and the decimals a quantity is written with.
-struct ContractSpec {
-    double contract_size = 1.0;
-    int precision = 8;
 };
 
 // The private side of one connected venue as the family code sees it: keys, clocks, nonces, the
@@ -68,6 +57,8 @@ class VenueSession {
     virtual std::optional<GrvtInstrument> grvt_instrument(std::string_view symbol) const = 0;
     // The symbol's contract size and precision; 1.0 and 8 decimals for a symbol not known.
     virtual ContractSpec contract_spec(std::string_view symbol) const = 0;
+    // Every cache of the client; each guards itself, so a const session may still fill them.
+    virtual VenueCaches& caches() const = 0;
 
     // An unsigned request as it is given; the status is not examined.
     virtual boost::asio::awaitable<Result<HttpResponse>> send(HttpRequest request) = 0;

@@ -22,11 +22,35 @@ TEST(WalletKey, ParsesOnlyValidKeys) {
         {std::string(kKeyOne) + "0", false},
         {std::string(kKeyOne).replace(10, 1, "g"), false},
         {"", false},
+        {"0x0x" + std::string(kKeyOne), true},
+        {" \t0x" + std::string(kKeyOne) + "\r\n", true},
+        {"\u00a0" + std::string(kKeyOne) + "\u3000", true},
+        {"0xfffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364140", true},  // lower case
+        {"0x0x" + std::string(kKeyOne).substr(1), false},
+        {"0X" + std::string(kKeyOne), false},  // only the lower-case prefix is removed
+        {"0x" + std::string(kKeyOne).replace(40, 1, " "), false},
+        {"0x", false},
+        {"0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parse_wallet_key(c.text).has_value(), c.valid);
     }
+}
+
+TEST(WalletKey, PrefixesAndSpacesGiveTheSameKey) {
+    const auto plain = parse_wallet_key(kKeyOne);
+    ASSERT_TRUE(plain);
+    for (const std::string& text :
+         {"0x" + std::string(kKeyOne), "0x0x" + std::string(kKeyOne), "  0x" + std::string(kKeyOne) + "\n"}) {
+        SCOPED_TRACE(text);
+        const auto key = parse_wallet_key(text);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->secret, plain->secret);
+    }
+    // The first pair of digits is the most significant byte.
+    EXPECT_EQ(plain->secret[31], 1);
+    EXPECT_EQ(plain->secret[0], 0);
 }
 
 TEST(WalletKey, KeyOneHasItsWellKnownAddress) {

@@ -60,34 +60,6 @@ TEST(BinanceSigning, QueryText) {
     }
 }
 
-TEST(BinanceClientBuild, ConfigurationsAndTrimmedKeys) {
-    const auto usdm = binance_config_for(*find_venue_id("binance_usdm"));
-    ASSERT_TRUE(usdm);
-    EXPECT_EQ(usdm->label, "Binance");
-    ASSERT_EQ(usdm->user_stream_bases.size(), 2U);
-    EXPECT_TRUE(usdm->user_stream_bases[0].ends_with("/private/ws/"));
-    EXPECT_TRUE(usdm->user_stream_bases[1].ends_with("/ws/"));
-    const auto aster = binance_config_for(*find_venue_id("aster_usdm"));
-    ASSERT_TRUE(aster);
-    EXPECT_EQ(aster->label, "AsterDex");
-    EXPECT_EQ(aster->user_stream_bases.size(), 1U);
-    const auto spot = binance_config_for(*find_venue_id("binance_spot"));
-    ASSERT_TRUE(spot);
-    EXPECT_EQ(spot->label, "Binance Spot");
-    EXPECT_TRUE(spot->user_stream_bases.empty());
-    EXPECT_FALSE(binance_config_for(*find_venue_id("bybit_linear")));
-
-    // A no-break space and an ideographic space pasted with the key.
-    auto client =
-        new_binance_client(*find_venue_id("binance_spot"), "\u00a0 key\t", "\u3000secret \n", *spot);
-    EXPECT_EQ(client->api_key, "key");
-    EXPECT_EQ(client->api_secret, "secret");
-    EXPECT_EQ(client->venue, VenueId::BinanceSpot);
-    EXPECT_EQ(client->time_offset_ms.load(), 0);
-    EXPECT_EQ(client->base_url, endpoint(Endpoint::BinanceSpotRest));
-    ASSERT_TRUE(client->http_client);
-}
-
 TEST(KeyTextTrim, RemovesUnicodeWhiteSpaceAtBothEnds) {
     struct Case {
         const char* in;
@@ -144,8 +116,7 @@ class BinanceLoopbackTest : public SigningFakeVenueTest {
     std::shared_ptr<BinanceClient> client(std::string_view venue_id, Endpoint rest, std::string secret) {
         point_at_fake({rest});
         const auto venue = find_venue_id(venue_id);
-        auto config = binance_config_for(*venue);
-        return new_binance_client(*venue, "loop-key", secret, *config);
+        return new_binance_client(*venue, "loop-key", secret, BinanceConfig{endpoint(rest), {}, "Binance"});
     }
 
     // Accepts a request only when its signature is that of its query under kSecret.
