@@ -10,6 +10,7 @@
 #include "venues/dispatch/verify_keys.hpp"
 #include "venues/grvt/account.hpp"
 #include "venues/htx/account.hpp"
+#include "venues/hyperliquid/account.hpp"
 #include "venues/hyperliquid/actions.hpp"
 #include "venues/kraken/account.hpp"
 #include "venues/venue_labels.hpp"
@@ -17,19 +18,6 @@
 namespace dudovevo {
 
 namespace json = boost::json;
-
-KeyCheckCaches client_caches(VenueClient& client) {
-    KeyCheckCaches caches;
-    caches.contract_specs = [&client](std::vector<std::pair<std::string, ContractSpec>> specs) {
-        for (auto& [symbol, spec] : specs) client.set_contract_spec(std::move(symbol), spec);
-    };
-    caches.grvt_instruments = [&client](std::vector<std::pair<std::string, GrvtInstrument>> instruments) {
-        for (auto& [symbol, instrument] : instruments)
-            client.set_grvt_instrument(std::move(symbol), instrument);
-    };
-    caches.account_ref = [&client](std::string ref) { client.set_login_account_id(std::move(ref)); };
-    return caches;
-}
 
 boost::asio::awaitable<Result<json::value>> binance_signed_json(BinanceClient& client, std::string method,
                                                                 std::string path, std::string params) {
@@ -39,13 +27,13 @@ boost::asio::awaitable<Result<json::value>> binance_signed_json(BinanceClient& c
     co_return parse_json(*body);
 }
 
-boost::asio::awaitable<Result<std::string>> htx_spot_account_id(VenueSession& session, GuardedText& cache) {
-    if (std::string cached = cache.get(); !cached.empty()) co_return cached;
+boost::asio::awaitable<Result<std::string>> htx_spot_account_id(VenueSession& session, SpotPairCache& cache) {
+    if (std::string cached = cache.htx_account_id(); !cached.empty()) co_return cached;
     auto payload = co_await session.signed_request("GET", std::string(htx::kAccountsPath), "", "");
     if (!payload) co_return payload.error();
     auto id = htx::spot_account_id(*payload);
     if (!id) co_return Error{std::string(htx::kNoSpotAccount)};
-    cache.set(*id);
+    cache.set_htx_account_id(*id);
     co_return std::move(*id);
 }
 
@@ -66,29 +54,32 @@ boost::asio::awaitable<Result<void>> load_hl_spot_pairs(VenueSession& session, S
     co_return Result<void>{};
 }
 
-boost::asio::awaitable<Result<void>> load_contract_specs(VenueSession& session,
-                                                         const KeyCheckCaches& caches) {
+boost::asio::awaitable<Result<void>> load_contract_specs(VenueSession& session) {
     auto instruments = co_await load_instrument_list(session.venue());
     if (!instruments) co_return instruments.error();
-    if (caches.contract_specs) caches.contract_specs(contract_spec_entries(*instruments));
+    // Entry by entry: a symbol the new list lacks keeps what it had.
+    for (auto& [symbol, spec] : contract_spec_entries(*instruments)) {
+        session.caches().set_contract_spec(std::move(symbol), spec);
+    }
     co_return Result<void>{};
 }
 
-boost::asio::awaitable<Result<void>> load_hl_coins(VenueSession& session, const KeyCheckCaches& caches) {
+boost::asio::awaitable<Result<void>> load_hl_coins(VenueSession& session) {
     auto reply = co_await hyperliquid::hyperliquid_info(session, hyperliquid::meta_request());
     if (!reply) co_return reply.error();
-    if (caches.hl_coins) caches.hl_coins(hyperliquid::coin_entries(*reply));
+    session.caches().set_hl_coins(hyperliquid::coin_entries(*reply));
     co_return Result<void>{};
 }
 
-boost::asio::awaitable<Result<void>> load_grvt_instruments(VenueSession& session,
-                                                           const KeyCheckCaches& caches) {
+boost::asio::awaitable<Result<void>> load_grvt_instruments(VenueSession& session) {
     auto reply = co_await session.send(grvt::all_instruments_request());
     if (!reply) co_return reply.error();
     // The body is read whatever the status: the venue explains a refusal in JSON too.
     auto parsed = parse_json(reply->body);
     if (!parsed) co_return parsed.error();
-    if (caches.grvt_instruments) caches.grvt_instruments(grvt::instrument_entries(*parsed));
+    for (auto& [name, instrument] : grvt::instrument_entries(*parsed)) {
+        session.caches().set_grvt_instrument(std::move(name), instrument);
+    }
     co_return Result<void>{};
 }
 
@@ -123,10 +114,10 @@ boost::asio::awaitable<Result<json::value>> request_futures_balance(VenueSession
 }
 
 boost::asio::awaitable<Result<json::value>> request_spot_balances(VenueSession& session,
-                                                                  GuardedText& htx_account_id) {
+                                                                  SpotPairCache& caches) {
     std::string account_id;
     if (session.venue() == VenueId::HtxSpot) {
-        auto id = co_await htx_spot_account_id(session, htx_account_id);
+        auto id = co_await htx_spot_account_id(session, caches);
         if (!id) co_return id.error();
         account_id = std::move(*id);
     }
@@ -137,13 +128,13 @@ boost::asio::awaitable<Result<json::value>> request_spot_balances(VenueSession& 
 namespace {
 
 boost::asio::awaitable<std::string> wallet_check(VenueClient& client, const KeyCheckArm& arm,
-                                                 std::string_view label, const KeyCheckCaches& caches) {
+                                                 std::string_view label) {
     const bool hyperliquid = arm.road == KeyCheckRoad::HyperliquidWallet;
     if (hyperliquid) {
-        auto coins = co_await load_hl_coins(client, caches);
+        auto coins = co_await load_hl_coins(client);
         if (!coins) co_return labelled(label, "список монет не загрузился: " + coins.error().text);
     } else {
-        auto instruments = co_await load_grvt_instruments(client, caches);
+        auto instruments = co_await load_grvt_instruments(client);
         if (!instruments)
             co_return labelled(label, "список инструментов не загрузился: " + instruments.error().text);
     }
@@ -165,12 +156,12 @@ boost::asio::awaitable<std::string> wallet_check(VenueClient& client, const KeyC
 
 }  // namespace
 
-boost::asio::awaitable<std::string> venue_verify_keys(VenueClient& client, const KeyCheckCaches& caches) {
+boost::asio::awaitable<std::string> venue_verify_keys(VenueClient& client) {
     co_await sync_venue_server_time(client);
     const std::string label(venue_short_label(client.venue()));
-    auto specs = co_await load_contract_specs(client, caches);
-    if (!specs && caches.contract_specs_failed) {
-        caches.contract_specs_failed(
+    auto specs = co_await load_contract_specs(client);
+    if (!specs) {
+        client.caches().record_contract_specs_failure(
             labelled(label, "список контрактов не загрузился: " + specs.error().text));
     }
     const KeyCheckArm arm = key_check_arm(client.venue());
@@ -179,9 +170,7 @@ boost::asio::awaitable<std::string> venue_verify_keys(VenueClient& client, const
             auto payload =
                 co_await client.signed_request(arm.call.method, arm.call.path, arm.call.query, arm.call.body);
             if (!payload) co_return keys_refused_text(label, payload.error().text);
-            if (arm.keeps_account_ref && caches.account_ref) {
-                caches.account_ref(json_text(json_member(*payload, "user")));
-            }
+            if (arm.keeps_account_ref) client.set_login_account_id(json_text(json_member(*payload, "user")));
             co_return key_check_reply_text(arm, label, *payload);
         }
         case KeyCheckRoad::FuturesBalance: {
@@ -189,8 +178,8 @@ boost::asio::awaitable<std::string> venue_verify_keys(VenueClient& client, const
             if (!balance) co_return keys_refused_text(label, balance.error().text);
             co_return labelled(label, arm.success);
         }
-        case KeyCheckRoad::HyperliquidWallet: co_return co_await wallet_check(client, arm, label, caches);
-        case KeyCheckRoad::GrvtWallet: co_return co_await wallet_check(client, arm, label, caches);
+        case KeyCheckRoad::HyperliquidWallet: co_return co_await wallet_check(client, arm, label);
+        case KeyCheckRoad::GrvtWallet: co_return co_await wallet_check(client, arm, label);
     }
     co_return labelled(label, arm.success);
 }
@@ -226,19 +215,18 @@ boost::asio::awaitable<std::string> bybit_spot_verify_keys(BybitClient& client) 
     co_return labelled(kLabel, kSpotKeysAccepted);
 }
 
-boost::asio::awaitable<std::string> venue_spot_verify_keys(VenueClient& client, SpotPairCache& pairs,
-                                                           GuardedText& htx_account_id) {
+boost::asio::awaitable<std::string> venue_spot_verify_keys(VenueClient& client, SpotPairCache& caches) {
     co_await sync_venue_server_time(client);
     const std::string label(venue_short_label(client.venue()));
     Result<void> loaded;
-    if (client.venue() == VenueId::KrakenSpot) loaded = co_await load_kraken_pairs(client, pairs);
-    if (client.venue() == VenueId::HlSpot) loaded = co_await load_hl_spot_pairs(client, pairs);
+    if (client.venue() == VenueId::KrakenSpot) loaded = co_await load_kraken_pairs(client, caches);
+    if (client.venue() == VenueId::HlSpot) loaded = co_await load_hl_spot_pairs(client, caches);
     if (client.venue() == VenueId::HtxSpot) {
-        auto id = co_await htx_spot_account_id(client, htx_account_id);
+        auto id = co_await htx_spot_account_id(client, caches);
         if (!id) loaded = id.error();
     }
     if (!loaded) co_return keys_refused_text(label, loaded.error().text);
-    auto balances = co_await request_spot_balances(client, htx_account_id);
+    auto balances = co_await request_spot_balances(client, caches);
     if (!balances) co_return keys_refused_text(label, balances.error().text);
     co_return labelled(label, kSpotKeysAccepted);
 }

@@ -72,9 +72,11 @@ class KeyCheckTest : public SigningFakeVenueTest {
 
     std::shared_ptr<BinanceClient> binance(const char* venue_id) {
         const VenueId venue = *find_venue_id(venue_id);
-        auto config = binance_config_for(venue);
-        config->base_url = fake_base();
-        auto client = new_binance_client(venue, " bn-key ", "bn-secret\n", std::move(*config));
+        const char* label = venue == VenueId::AsterUsdm     ? "AsterDex"
+                            : venue == VenueId::BinanceSpot ? "Binance Spot"
+                                                            : "Binance";
+        auto client =
+            new_binance_client(venue, " bn-key ", "bn-secret\n", BinanceConfig{fake_base(), {}, label});
         client->http_client = build_http_client(std::nullopt);
         return client;
     }
@@ -227,14 +229,12 @@ TEST_F(KeyCheckTest, BitgetSignedCheckModesAndFailure) {
         SCOPED_TRACE(c.name);
         routes_ = {{"/api/v2/mix/account/account", c.reply}};
         const std::size_t before = requests_to("/api/v2/mix/account/account");
-        std::vector<std::string> failures;
-        KeyCheckCaches caches;
-        caches.contract_specs_failed = [&failures](std::string text) { failures.push_back(std::move(text)); };
         auto client = venue("bitget_usdt", "bg-key", "bg-secret", "bg-pass");
-        EXPECT_EQ(check(venue_verify_keys(*client, caches)), c.text);
-        // The instrument list is not served: its failure is reported apart and the check goes on.
-        ASSERT_EQ(failures.size(), 1U);
-        EXPECT_TRUE(failures[0].starts_with("Bitget: список контрактов не загрузился: ")) << failures[0];
+        EXPECT_EQ(check(venue_verify_keys(*client)), c.text);
+        // The instrument list is not served: the client records why and the check goes on.
+        const auto failure = client->caches().contract_specs_failure();
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->starts_with("Bitget: список контрактов не загрузился: ")) << *failure;
         ASSERT_EQ(requests_to("/api/v2/mix/account/account"), before + 1);
         const RecordedRequest sent = server_.requests().back();
         EXPECT_EQ(sent.method, "GET");
@@ -286,7 +286,7 @@ TEST_F(KeyCheckTest, GenericArmsOnTheWire) {
         routes_ = {{c.path, c.reply}};
         const std::size_t before = requests_to(c.path);
         auto client = venue(c.venue_id, "key", "c2VjcmV0", "pass");
-        EXPECT_EQ(check(venue_verify_keys(*client, {})), c.text);
+        EXPECT_EQ(check(venue_verify_keys(*client)), c.text);
         ASSERT_EQ(requests_to(c.path), before + 1);
         const RecordedRequest sent = server_.requests().back();
         EXPECT_EQ(sent.method, c.method);
@@ -303,7 +303,7 @@ TEST_F(KeyCheckTest, GateKeepsItsUserOnEverySuccessfulCheck) {
     auto client = venue("gate_usdt", "gt-key", "gt-secret");
     client->set_login_account_id("old");
     EXPECT_EQ(
-        check(venue_verify_keys(*client, client_caches(*client))),
+        check(venue_verify_keys(*client)),
         "Gate: включён хедж-режим — переключи на односторонний режим позиций в настройках фьючерсов биржи, "
         "иначе ордера будут отклонены");
     EXPECT_EQ(client->login_account_id(), "123456");
@@ -313,28 +313,23 @@ TEST_F(KeyCheckTest, HyperliquidLoadsTheCoinsThenReadsTheWallet) {
     routes_ = {
         {"/info",
          json_reply(200, R"({"universe":[{"name":"BTC","szDecimals":5},{"name":"ETH","szDecimals":4}]})")}};
-    std::vector<std::pair<std::string, hyperliquid::CoinEntry>> coins;
-    KeyCheckCaches caches;
-    caches.hl_coins = [&coins](auto entries) { coins = std::move(entries); };
-
     auto keyless = venue("hyperliquid", "0xAbC", "not a key");
-    EXPECT_EQ(check(venue_verify_keys(*keyless, caches)),
+    EXPECT_EQ(check(venue_verify_keys(*keyless)),
               "HyperLiquid: ключ API-кошелька должен быть 64 hex-символа (0x…)");
-    ASSERT_EQ(coins.size(), 2U);
-    EXPECT_EQ(coins[1].first, "ETH");
-    EXPECT_EQ(coins[1].second, (hyperliquid::CoinEntry{1, 4}));
+    EXPECT_EQ(keyless->caches().hl_coin("ETH"), (HlCoin{1, 4}));
+    EXPECT_EQ(keyless->caches().hl_coin("BTC"), (HlCoin{0, 5}));
     // The instrument list goes to the same endpoint; the wallet is not read without a key.
     EXPECT_EQ(server_.requests().back().body, R"({"type":"meta"})");
     for (const auto& r : server_.requests()) EXPECT_EQ(r.body.find("clearinghouseState"), std::string::npos);
 
     auto wallet = venue("hyperliquid", "0xAbC", kWalletSecret);
-    EXPECT_EQ(check(venue_verify_keys(*wallet, caches)),
+    EXPECT_EQ(check(venue_verify_keys(*wallet)),
               "HyperLiquid: кошелёк подключён (ордера и позиции обновляются раз в 3 с)");
     const auto requests = server_.requests();
     EXPECT_EQ(requests.back().body, R"({"type":"clearinghouseState","user":"0xabc"})");
 
     routes_ = {{"/info", json_reply(500, "down")}};
-    EXPECT_EQ(check(venue_verify_keys(*wallet, caches)),
+    EXPECT_EQ(check(venue_verify_keys(*wallet)),
               "HyperLiquid: список монет не загрузился: down (HTTP 500 Internal Server Error)");
 }
 
@@ -342,27 +337,23 @@ TEST_F(KeyCheckTest, GrvtStopsAtItsFirstMissingPiece) {
     routes_ = {{"/full/v1/all_instruments", json_reply(200, R"({"result":[
         {"instrument":"BTC_USDT_Perp","instrument_hash":"0x030501","base_decimals":9},
         {"instrument":"BAD","instrument_hash":"zz","base_decimals":9}]})")}};
-    std::vector<std::pair<std::string, GrvtInstrument>> instruments;
-    KeyCheckCaches caches;
-    caches.grvt_instruments = [&instruments](auto entries) { instruments = std::move(entries); };
-
-    EXPECT_EQ(check(venue_verify_keys(*venue("grvt_perp", "key", "not a key", "1"), caches)),
+    auto keyless = venue("grvt_perp", "key", "not a key", "1");
+    EXPECT_EQ(check(venue_verify_keys(*keyless)),
               "Grvt: приватный ключ ключа API должен быть 64 hex-символа (0x…)");
-    ASSERT_EQ(instruments.size(), 1U);
-    EXPECT_EQ(instruments[0].second.asset_id, 0x030501U);
+    EXPECT_EQ(keyless->caches().grvt_instrument("BTC_USDT_Perp"), (GrvtInstrument{0x030501U, 9}));
+    EXPECT_EQ(keyless->caches().grvt_instrument("BAD"), std::nullopt);
     const RecordedRequest list = server_.requests().back();
     EXPECT_EQ(list.method, "POST");
     EXPECT_EQ(list.body, R"({"is_active":true})");
     EXPECT_EQ(list.header("Content-Type"), std::optional<std::string>("application/json"));
 
     const std::string bad_account =
-        check(venue_verify_keys(*venue("grvt_perp", "key", kWalletSecret, "abc"), caches));
+        check(venue_verify_keys(*venue("grvt_perp", "key", kWalletSecret, "abc")));
     EXPECT_TRUE(bad_account.starts_with("Grvt: ")) << bad_account;
     EXPECT_EQ(bad_account.find("ключи"), std::string::npos) << bad_account;
 
     routes_ = {{"/full/v1/all_instruments", FakeResponse{.status = 200, .body = "<html>"}}};
-    const std::string no_list =
-        check(venue_verify_keys(*venue("grvt_perp", "key", kWalletSecret, "1"), caches));
+    const std::string no_list = check(venue_verify_keys(*venue("grvt_perp", "key", kWalletSecret, "1")));
     EXPECT_TRUE(no_list.starts_with("Grvt: список инструментов не загрузился: ")) << no_list;
 }
 
@@ -372,16 +363,15 @@ TEST_F(KeyCheckTest, KrakenSpotLoadsItsPairsFirst) {
                     "ETHXBT":{"altname":"ETHXBT","wsname":"ETH/XBT","base":"XETH"}}})")},
                {"/0/private/BalanceEx", json_reply(200, R"({"error":[],"result":{}})")}};
     SpotPairCache pairs;
-    GuardedText htx;
     auto client = venue("kraken_spot", "kr-key", "c2VjcmV0");
-    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs, htx)),
+    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs)),
               "Kraken Spot: ключи приняты (ордера и баланс обновляются раз в 3 с)");
     EXPECT_EQ(pairs.kraken_pair_name("BTC/USD").value_or(""), "XBTUSD");
     EXPECT_EQ(pairs.kraken_pair_name("ETH/XBT").value_or(""), "ETHXBT");
     EXPECT_EQ(only_request_to("/0/private/BalanceEx").method, "POST");
 
     routes_ = {{"/0/public/AssetPairs", json_reply(200, R"({"error":[],"result":{"A":{"wsname":"AB"}}})")}};
-    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs, htx)),
+    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs)),
               "Kraken Spot: ключи не подошли: Kraken: список пар пуст");
     EXPECT_EQ(pairs.kraken_pair_name("BTC/USD").value_or(""), "XBTUSD");
     EXPECT_EQ(requests_to("/0/private/BalanceEx"), 1U);
@@ -393,9 +383,8 @@ TEST_F(KeyCheckTest, HyperliquidSpotKeepsOnlyUsdcPairs) {
         "universe":[{"name":"PURR/USDC","tokens":[1,0],"index":0},{"name":"@3","tokens":[1,2],"index":3}],
         "balances":[]})")}};
     SpotPairCache pairs;
-    GuardedText htx;
     auto client = venue("hl_spot", "0xAbC", kWalletSecret);
-    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs, htx)),
+    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs)),
               "HyperLiquid Spot: ключи приняты (ордера и баланс обновляются раз в 3 с)");
     EXPECT_EQ(pairs.hl_spot_pair("PURR/USDC").value_or(HlSpotPairRecord{}),
               (HlSpotPairRecord{"PURR/USDC", 10000, 0}));
@@ -412,28 +401,27 @@ TEST_F(KeyCheckTest, HtxSpotFetchesItsAccountOnce) {
          json_reply(200, R"({"status":"ok","data":[{"id":7,"type":"margin"},{"id":42,"type":"spot"}]})")},
         {"/v1/account/accounts/42/balance", json_reply(200, R"({"status":"ok","data":{"list":[]}})")}};
     SpotPairCache pairs;
-    GuardedText htx;
     auto client = venue("htx_spot", "ht-key", "ht-secret");
-    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs, htx)),
+    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs)),
               "HTX Spot: ключи приняты (ордера и баланс обновляются раз в 3 с)");
-    EXPECT_EQ(htx.get(), "42");
+    EXPECT_EQ(pairs.htx_account_id(), "42");
     EXPECT_EQ(requests_to("/v1/account/accounts"), 1U);
     EXPECT_EQ(requests_to("/v1/account/accounts/42/balance"), 1U);
 
     routes_ = {
         {"/v1/account/accounts", json_reply(200, R"({"status":"ok","data":[{"id":7,"type":"margin"}]})")}};
-    GuardedText empty;
-    EXPECT_EQ(check(venue_spot_verify_keys(*client, pairs, empty)),
+    SpotPairCache empty;
+    EXPECT_EQ(check(venue_spot_verify_keys(*client, empty)),
               "HTX Spot: ключи не подошли: HTX: нет спотового счёта");
-    EXPECT_EQ(empty.get(), "");
+    EXPECT_EQ(empty.htx_account_id(), "");
 }
 
 TEST_F(KeyCheckTest, BalanceRoadVenueFailsWithTheRequestsText) {
     routes_ = {{"/capi/v3/account/balance", json_reply(401, R"({"code":"40001","msg":"bad key"})")}};
-    EXPECT_EQ(check(venue_verify_keys(*venue("weex_usdt", "wx-key", "wx-secret", "pass"), {})),
+    EXPECT_EQ(check(venue_verify_keys(*venue("weex_usdt", "wx-key", "wx-secret", "pass"))),
               "WEEX: ключи не подошли: 40001: bad key (HTTP 401 Unauthorized)");
     routes_ = {{"/capi/v3/account/balance", json_reply(200, R"([{"asset":"USDT","balance":"1"}])")}};
-    EXPECT_EQ(check(venue_verify_keys(*venue("weex_usdt", "wx-key", "wx-secret", "pass"), {})),
+    EXPECT_EQ(check(venue_verify_keys(*venue("weex_usdt", "wx-key", "wx-secret", "pass"))),
               "WEEX: ключи приняты (ордера и позиции обновляются раз в 3 с)");
 }
 

@@ -52,12 +52,12 @@ BalanceCall info_call(std::string_view type, std::string_view wallet) {
 json::value meta_request() { return json::object{{"type", "meta"}}; }
 json::value spot_meta_request() { return json::object{{"type", "spotMeta"}}; }
 
-std::vector<std::pair<std::string, CoinEntry>> coin_entries(const json::value& reply) {
-    std::vector<std::pair<std::string, CoinEntry>> out;
+ByName<HlCoin> coin_entries(const json::value& reply) {
+    ByName<HlCoin> out;
     const json::array& universe = array_member(reply, "universe");
     for (std::size_t i = 0; i < universe.size(); ++i) {
-        out.emplace_back(json_text(json_member(universe[i], "name")),
-                         CoinEntry{i, decimals_field(json_member(universe[i], "szDecimals"))});
+        out.insert_or_assign(json_text(json_member(universe[i], "name")),
+                             HlCoin{i, decimals_field(json_member(universe[i], "szDecimals"))});
     }
     return out;
 }

@@ -10,23 +10,17 @@
 
 #include "venues/key_check.hpp"
 #include "venues/spot_pair_caches.hpp"
+#include "venues/venue_caches.hpp"
 
 namespace dudovevo::hyperliquid {
-
-// One perpetual coin: its place in the universe and its size decimals.
-struct CoinEntry {
-    std::uint64_t index = 0;
-    std::int32_t sz_decimals = 0;
-
-    bool operator==(const CoinEntry&) const = default;
-};
 
 // The info request bodies of the perpetual and spot lists.
 boost::json::value meta_request();
 boost::json::value spot_meta_request();
 
-// The coins of a meta reply in universe order; a later coin of the same name replaces the earlier.
-std::vector<std::pair<std::string, CoinEntry>> coin_entries(const boost::json::value& reply);
+// The coins of a meta reply by name, each with its place in the universe; a later coin of the same
+// name replaces the earlier.
+ByName<HlCoin> coin_entries(const boost::json::value& reply);
 
 // The USDC pairs of a spotMeta reply keyed "{base}/USDC"; a pair without a non-negative integer
 // "index" is skipped, since asset 10000 is a real pair.

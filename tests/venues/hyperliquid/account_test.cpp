@@ -26,11 +26,9 @@ TEST(HyperliquidLists, SpotPairsQuotedInUsdc) {
 
 TEST(HyperliquidLists, CoinsByUniversePosition) {
     const auto coins = hyperliquid::coin_entries(json_of(
-        R"({"universe":[{"name":"BTC","szDecimals":5},{"name":"ETH","szDecimals":"4"},{"name":"X"}]})"));
-    ASSERT_EQ(coins.size(), 3U);
-    EXPECT_EQ(coins[0], (std::pair<std::string, hyperliquid::CoinEntry>{"BTC", {0, 5}}));
-    EXPECT_EQ(coins[1], (std::pair<std::string, hyperliquid::CoinEntry>{"ETH", {1, 4}}));
-    EXPECT_EQ(coins[2], (std::pair<std::string, hyperliquid::CoinEntry>{"X", {2, 0}}));
+        R"({"universe":[{"name":"BTC","szDecimals":5},{"name":"ETH","szDecimals":"4"},{"name":"X"},{"name":"BTC","szDecimals":6}]})"));
+    const ByName<HlCoin> expected = {{"BTC", {3, 6}}, {"ETH", {1, 4}}, {"X", {2, 0}}};
+    EXPECT_EQ(coins, expected);
     EXPECT_TRUE(hyperliquid::coin_entries(json_of(R"({"universe":{}})")).empty());
 }
 
