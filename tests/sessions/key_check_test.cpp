@@ -19,7 +19,8 @@ constexpr const char* kWalletSecret = "0x000000000000000000000000000000000000000
 
 std::int64_t pinned_clock() { return kPinnedMs; }
 
-// Every request target the fake answers, by target with its query; everything else gets 404.
+// What the fake answers, by target with its query, by path or by the end of the path; everything
+// else gets 404.
 using Routes = std::map<std::string, FakeResponse>;
 
 class KeyCheckTest : public SigningFakeVenueTest {
@@ -37,6 +38,10 @@ class KeyCheckTest : public SigningFakeVenueTest {
             const std::string path = r.target.substr(0, r.target.find('?'));
             if (auto it = routes_.find(r.target); it != routes_.end()) return it->second;
             if (auto it = routes_.find(path); it != routes_.end()) return it->second;
+            // Some venues put a prefix of their own before the path their calls name.
+            for (const auto& [route, reply] : routes_) {
+                if (route.starts_with("/") && path.ends_with(route)) return reply;
+            }
             return FakeResponse{.status = 404, .body = "no route"};
         });
     }
@@ -295,6 +300,127 @@ TEST_F(KeyCheckTest, GenericArmsOnTheWire) {
         }
         EXPECT_EQ(sent.body, c.body);
     }
+}
+
+TEST_F(KeyCheckTest, EverySignedArmOnTheWire) {
+    struct Case {
+        const char* venue_id;
+        const char* path;  // the end of the path on the wire
+        const char* method;
+        FakeResponse one_way;
+        std::optional<FakeResponse> hedge;
+        FakeResponse refused;
+        std::string label;
+        std::string success;
+        std::string refusal;  // the venue's error text
+    };
+    const std::string accepted = "ключи приняты";
+    const std::string refresh = "ключи приняты (ордера и позиции обновляются раз в 3 с)";
+    const Case cases[] = {
+        {"xt_usdt", "/future/user/v1/balance/detail", "GET",
+         json_reply(200, R"({"returnCode":0,"result":{}})"), std::nullopt,
+         json_reply(401, R"({"returnCode":1,"error":{"code":"AUTH_001","msg":"bad"}})"), "XT", refresh,
+         "AUTH_001: bad (HTTP 401 Unauthorized)"},
+        {"blofin_usdt", "/api/v1/account/position-mode", "GET",
+         json_reply(200, R"({"code":"0","data":{"positionMode":"net_mode"}})"),
+         json_reply(200, R"({"code":"0","data":{"positionMode":"long_short_mode"}})"),
+         json_reply(401, R"({"code":"152401","msg":"bad"})"), "Blofin", accepted,
+         "152401: bad (HTTP 401 Unauthorized)"},
+        {"phemex_usdt", "/g-accounts/accountPositions", "GET", json_reply(200, R"({"code":0,"data":{}})"),
+         std::nullopt, json_reply(401, R"({"code":10500,"msg":"bad"})"), "Phemex", refresh,
+         "10500: bad (HTTP 401 Unauthorized)"},
+        {"kraken_perp", "/api/v3/accounts", "GET", json_reply(200, R"({"result":"success","accounts":{}})"),
+         std::nullopt, json_reply(401, R"({"result":"error","error":"authenticationError"})"), "Kraken",
+         refresh, "authenticationError (HTTP 401 Unauthorized)"},
+        {"gate_usdt", "/futures/usdt/accounts", "GET", json_reply(200, R"({"in_dual_mode":false,"user":1})"),
+         json_reply(200, R"({"in_dual_mode":true,"user":1})"),
+         json_reply(401, R"({"label":"INVALID_KEY","message":"bad"})"), "Gate", accepted,
+         "INVALID_KEY: bad (HTTP 401 Unauthorized)"},
+        {"mexc_usdt", "/api/v1/private/position/position_mode", "GET",
+         json_reply(200, R"({"success":true,"code":0,"data":2})"),
+         json_reply(200, R"({"success":true,"code":0,"data":1})"),
+         json_reply(401, R"({"success":false,"code":602,"message":"bad"})"), "MEXC", refresh,
+         "602: bad (HTTP 401 Unauthorized)"},
+        {"bingx_swap", "/openApi/swap/v1/positionSide/dual", "GET",
+         json_reply(200, R"({"code":0,"data":{"dualPositionMode":"false"}})"),
+         json_reply(200, R"({"code":0,"data":{"dualPositionMode":"true"}})"),
+         json_reply(401, R"({"code":100001,"msg":"bad"})"), "BingX", accepted,
+         "100001: bad (HTTP 401 Unauthorized)"},
+        {"htx_linear", "/linear-swap-api/v1/swap_cross_account_info", "POST",
+         json_reply(200, R"({"status":"ok","data":[]})"), std::nullopt,
+         json_reply(401, R"({"status":"error","err_code":1017,"err_msg":"bad"})"), "HTX",
+         "ключи приняты (ордера и позиции обновляются раз в 3 с; нужен кросс-режим и одностороннее "
+         "направление "
+         "позиций)",
+         "1017: bad (HTTP 401 Unauthorized)"},
+        {"okx_swap", "/api/v5/account/config", "GET",
+         json_reply(200, R"({"code":"0","msg":"","data":[{"posMode":"net_mode"}]})"),
+         json_reply(200, R"({"code":"0","msg":"","data":[{"posMode":"long_short_mode"}]})"),
+         json_reply(401, R"({"code":"50113","msg":"bad","data":[]})"), "OKX", accepted,
+         "50113: bad (HTTP 401 Unauthorized)"},
+        {"cdc_perp", "/private/user-balance", "POST", json_reply(200, R"({"code":0,"result":{}})"),
+         std::nullopt, json_reply(401, R"({"code":40101,"message":"bad"})"), "Crypto.com", refresh,
+         "40101: bad (HTTP 401 Unauthorized)"},
+        {"bitunix_usdt", "/api/v1/futures/account", "GET",
+         json_reply(200, R"({"code":0,"data":{"positionMode":"ONE_WAY"}})"),
+         json_reply(200, R"({"code":0,"data":{"positionMode":"HEDGE"}})"),
+         json_reply(401, R"({"code":10003,"msg":"bad"})"), "Bitunix", accepted,
+         "10003: bad (HTTP 401 Unauthorized)"},
+        {"whitebit_usdt", "/api/v4/collateral-account/summary", "POST", json_reply(200, R"({})"),
+         std::nullopt, json_reply(401, R"({"code":1,"message":"bad"})"), "Whitebit", refresh,
+         "1: bad (HTTP 401 Unauthorized)"},
+        {"binance_coinm", "/dapi/v1/positionSide/dual", "GET",
+         json_reply(200, R"({"dualSidePosition":false})"), json_reply(200, R"({"dualSidePosition":true})"),
+         json_reply(401, R"({"code":-2015,"msg":"bad"})"), "Binance COIN-M",
+         "ключи приняты (ордера и позиции обновляются раз в 3 с; размер — целые контракты: BTC по $100, "
+         "остальные по $10)",
+         "-2015: bad (HTTP 401 Unauthorized)"},
+        {"kucoin_usdt", "/api/v1/account-overview", "GET", json_reply(200, R"({"code":"200000","data":{}})"),
+         std::nullopt, json_reply(401, R"({"code":"400003","msg":"bad"})"), "KuCoin", accepted,
+         "400003: bad (HTTP 401 Unauthorized)"},
+    };
+    const std::string hint =
+        "переключи на односторонний режим позиций в настройках фьючерсов биржи, иначе ордера будут отклонены";
+    for (const auto& c : cases) {
+        const std::string hedge_text =
+            c.label +
+            (std::string(c.venue_id) == "okx_swap" ? ": включён хедж-режим (long/short) — "
+                                                   : ": включён хедж-режим — ") +
+            hint;
+        std::vector<std::pair<std::optional<FakeResponse>, std::string>> replies = {
+            {c.one_way, c.label + ": " + c.success},
+            {c.hedge, hedge_text},
+            {c.refused, c.label + ": ключи не подошли: " + c.refusal},
+        };
+        for (const auto& [reply, text] : replies) {
+            if (!reply) continue;
+            SCOPED_TRACE(std::string(c.venue_id) + " -> " + text);
+            routes_ = {{c.path, *reply}};
+            auto client = venue(c.venue_id, "key", "c2VjcmV0", "pass");
+            EXPECT_EQ(check(venue_verify_keys(*client)), text);
+            const RecordedRequest sent = server_.requests().back();
+            EXPECT_EQ(sent.method, c.method);
+            EXPECT_TRUE(sent.target.substr(0, sent.target.find('?')).ends_with(c.path)) << sent.target;
+        }
+    }
+}
+
+TEST_F(KeyCheckTest, ContractSpecsComeFromTheInstrumentList) {
+    routes_ = {{"/api/v5/public/instruments", json_reply(200, R"({"code":"0","data":[
+        {"instId":"BTC-USDT-SWAP","state":"live","settleCcy":"USDT","ctType":"linear","tickSz":"0.1","lotSz":"0.001","ctVal":"1"},
+        {"instId":"ETH-USDT-SWAP","state":"live","settleCcy":"USDT","ctType":"linear","tickSz":"0.01","lotSz":"0.01","ctVal":"0.01"},
+        {"instId":"DOGE-USDT-SWAP","state":"live","settleCcy":"USDT","ctType":"linear","tickSz":"0.00001","lotSz":"100","ctVal":"0.01"}]})")},
+               {"/api/v5/account/config",
+                json_reply(200, R"({"code":"0","msg":"","data":[{"posMode":"net_mode"}]})")}};
+    auto client = venue("okx_swap", "key", "secret", "pass");
+    client->caches().set_contract_spec("OLD-USDT-SWAP", ContractSpec{10.0, 1});
+    EXPECT_EQ(check(venue_verify_keys(*client)), "OKX: ключи приняты");
+    EXPECT_EQ(client->caches().contract_spec("BTC-USDT-SWAP"), (ContractSpec{1.0, 3}));
+    EXPECT_EQ(client->caches().contract_spec("ETH-USDT-SWAP"), (ContractSpec{0.01, 2}));
+    EXPECT_EQ(client->caches().contract_spec("DOGE-USDT-SWAP"), (ContractSpec{0.01, 0}));
+    // A symbol the new list lacks keeps its entry.
+    EXPECT_EQ(client->caches().contract_spec("OLD-USDT-SWAP"), (ContractSpec{10.0, 1}));
+    EXPECT_EQ(client->caches().contract_specs_failure(), std::nullopt);
 }
 
 TEST_F(KeyCheckTest, GateKeepsItsUserOnEverySuccessfulCheck) {
