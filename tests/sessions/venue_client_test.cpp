@@ -117,6 +117,14 @@ TEST(NextClientOrderId, ClockThenMixedCounter) {
     EXPECT_EQ(mixed_0 ^ mixed_1, 1u);
 }
 
+TEST(NextClientOrderId, FirstIdsEndInTheMixingConstant) {
+    VenueClient client(VenueId::WeexUsdt, Credentials{}, nullptr);
+    const std::string first = client.next_client_order_id();
+    const std::string second = client.next_client_order_id();
+    EXPECT_EQ(first.substr(16), "9e3779b97f4a7c15");
+    EXPECT_EQ(second.substr(16), "9e3779b97f4a7c14");
+}
+
 TEST(NextClientOrderId, UniqueAcrossThreads) {
     VenueClient client(VenueId::OkxSwap, Credentials{}, nullptr);
     constexpr int kThreads = 4;

@@ -55,5 +55,12 @@ TEST(SpotPairCacheTest, NotedSymbolsAreKeptOnce) {
     EXPECT_EQ(cache.traded_symbols(), (std::set<std::string, std::less<>>{"BTC/USD", "btc/usd"}));
 }
 
+TEST(SpotPairCacheTest, HtxAccountIdEmptyUntilStored) {
+    SpotPairCache cache;
+    EXPECT_EQ(cache.htx_account_id(), "");
+    cache.set_htx_account_id("123456");
+    EXPECT_EQ(cache.htx_account_id(), "123456");
+}
+
 }  // namespace
 }  // namespace dudovevo

@@ -63,7 +63,8 @@ TEST(ParseGrvtAccountId, Cases) {
         {"123", 123},          {"  +42\t", 42},       {"18446744073709551615", 18'446'744'073'709'551'615u},
         {"", std::nullopt},    {"  ", std::nullopt},  {"+", std::nullopt},
         {"-5", std::nullopt},  {"12a", std::nullopt}, {"18446744073709551616", std::nullopt},
-        {"++1", std::nullopt},
+        {"++1", std::nullopt}, {" 42 ", 42},          {"4 2", std::nullopt},
+        {"+-1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
