@@ -1,5 +1,7 @@
 #include "venues/htx/account.hpp"
 
+#include <algorithm>
+
 #include "core/json.hpp"
 
 namespace dudovevo::htx {
@@ -29,9 +31,12 @@ std::optional<std::string> spot_account_id(const boost::json::value& payload) {
     if (!payload.is_array()) return std::nullopt;
     for (const auto& account : payload.as_array()) {
         const auto* type = json_member(account, "type");
-        if (type != nullptr && type->is_string() && type->as_string() == "spot") {
-            return json_text(json_member(account, "id"));
-        }
+        if (type == nullptr || !type->is_string() || type->as_string() != "spot") continue;
+        // The id goes into a request path: only the digits the venue's ids are made of.
+        std::string id = json_text(json_member(account, "id"));
+        const bool digits =
+            !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits) return id;
     }
     return std::nullopt;
 }
