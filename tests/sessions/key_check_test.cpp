@@ -302,6 +302,52 @@ TEST_F(KeyCheckTest, GenericArmsOnTheWire) {
     }
 }
 
+TEST_F(KeyCheckTest, OkxAndKucoinSignTheirChecks) {
+    struct Case {
+        const char* venue_id;
+        const char* path;
+        FakeResponse reply;
+        const char* target;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    // printf '%s' '<prehash>' | openssl dgst -sha256 -hmac c2VjcmV0 -binary | base64
+    const Case cases[] = {
+        {"okx_swap",
+         "/api/v5/account/config",
+         json_reply(200, R"({"code":"0","msg":"","data":[{"posMode":"net_mode"}]})"),
+         "/api/v5/account/config",
+         {{"OK-ACCESS-KEY", "key"},
+          {"OK-ACCESS-TIMESTAMP", "2023-11-14T22:13:20.000Z"},
+          {"OK-ACCESS-PASSPHRASE", "pass"},
+          // prehash 2023-11-14T22:13:20.000ZGET/api/v5/account/config
+          {"OK-ACCESS-SIGN", "ED3pNHHph8hOQgQHb7JKDm3pjSsPPj2QTPPCOOWHeug="}}},
+        {"kucoin_usdt",
+         "/api/v1/account-overview",
+         json_reply(200, R"({"code":"200000","data":{}})"),
+         "/api/v1/account-overview?currency=USDT",
+         {{"KC-API-KEY", "key"},
+          {"KC-API-TIMESTAMP", "1700000000000"},
+          {"KC-API-KEY-VERSION", "2"},
+          // prehash 1700000000000GET/api/v1/account-overview?currency=USDT
+          {"KC-API-SIGN", "HAJoDHIr15Sek4sKRffO5w6E+hBn7+OgFgubleh91f4="},
+          // prehash pass
+          {"KC-API-PASSPHRASE", "OOehQQJf1CRvre3YX1Z0I9ElgEwJzsQmV5LdGWaCm+A="}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.venue_id);
+        routes_ = {{c.path, c.reply}};
+        auto client = venue(c.venue_id, "key", "c2VjcmV0", "pass");
+        (void)check(venue_verify_keys(*client));
+        const RecordedRequest sent = only_request_to(c.path);
+        EXPECT_EQ(sent.method, "GET");
+        EXPECT_EQ(sent.target, c.target);
+        EXPECT_EQ(sent.body, "");
+        for (const auto& [name, value] : c.headers) {
+            EXPECT_EQ(sent.header(name), std::optional<std::string>(value)) << name;
+        }
+    }
+}
+
 TEST_F(KeyCheckTest, EverySignedArmOnTheWire) {
     struct Case {
         const char* venue_id;
