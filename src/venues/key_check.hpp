@@ -76,10 +76,6 @@ std::vector<std::pair<std::string, ContractSpec>> contract_spec_entries(
 // does not read.
 std::int32_t decimals_field(const boost::json::value* v);
 
-}  // namespace dudovevo
-
-namespace dudovevo {
-
 // How a balance read reaches the venue.
 enum class BalanceRoad : std::uint8_t {
     Signed,           // the call through the venue's signer
