@@ -20,6 +20,7 @@ TEST(ContractsText, DividesByTheContractSizeAndKeepsEveryDecimal) {
     client.set_contract_spec("TENTH", ContractSpec{0.1, 0});
     client.set_contract_spec("HUNDREDTH", ContractSpec{0.01, 3});
     client.set_contract_spec("WHOLE", ContractSpec{1.0, 2});
+    client.set_contract_spec("FINE", ContractSpec{1.0, 20});
     const Case cases[] = {
         {"UNKNOWN", 0.5, "0.50000000"},  // no entry: size 1, 8 decimals
         {"TEN", 25, "2.50"},
@@ -33,6 +34,8 @@ TEST(ContractsText, DividesByTheContractSizeAndKeepsEveryDecimal) {
         {"WHOLE", 0.375, "0.38"},
         {"WHOLE", 0.125, "0.12"},
         {"WHOLE", 0, "0.00"},
+        // Every decimal asked for, from the binary value of 0.1.
+        {"FINE", 0.1, "0.10000000000000000555"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " " + std::to_string(c.amount));
