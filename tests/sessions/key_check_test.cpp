@@ -611,13 +611,38 @@ TEST_F(KeyCheckTest, HtxSpotFetchesItsAccountOnce) {
     EXPECT_EQ(empty.htx_account_id(), "");
 }
 
-TEST_F(KeyCheckTest, BalanceRoadVenueFailsWithTheRequestsText) {
-    routes_ = {{"/capi/v3/account/balance", json_reply(401, R"({"code":"40001","msg":"bad key"})")}};
-    EXPECT_EQ(check(venue_verify_keys(*venue("weex_usdt", "wx-key", "wx-secret", "pass"))),
-              "WEEX: ключи не подошли: 40001: bad key (HTTP 401 Unauthorized)");
-    routes_ = {{"/capi/v3/account/balance", json_reply(200, R"([{"asset":"USDT","balance":"1"}])")}};
-    EXPECT_EQ(check(venue_verify_keys(*venue("weex_usdt", "wx-key", "wx-secret", "pass"))),
-              "WEEX: ключи приняты (ордера и позиции обновляются раз в 3 с)");
+TEST_F(KeyCheckTest, BalanceReadProvesTheKeys) {
+    struct Case {
+        const char* venue_id;
+        const char* path;
+        const char* method;
+        FakeResponse reply;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"weex_usdt", "/capi/v3/account/balance", "GET",
+         json_reply(401, R"({"code":"40001","msg":"bad key"})"),
+         "WEEX: ключи не подошли: 40001: bad key (HTTP 401 Unauthorized)"},
+        {"weex_usdt", "/capi/v3/account/balance", "GET",
+         json_reply(200, R"([{"asset":"USDT","balance":"1"}])"),
+         "WEEX: ключи приняты (ордера и позиции обновляются раз в 3 с)"},
+        // No USDT row is no error: the keys were taken.
+        {"weex_usdt", "/capi/v3/account/balance", "GET", json_reply(200, R"([])"),
+         "WEEX: ключи приняты (ордера и позиции обновляются раз в 3 с)"},
+        {"bitfinex_perp", "/v2/auth/r/wallets", "POST",
+         json_reply(500, R"(["error",10100,"apikey: invalid"])"),
+         "Bitfinex: ключи не подошли: 10100: apikey: invalid (HTTP 500 Internal Server Error)"},
+        {"bitfinex_perp", "/v2/auth/r/wallets", "POST", json_reply(200, R"([["margin","USTF0",10,0,8]])"),
+         "Bitfinex: ключи приняты (ордера и позиции обновляются раз в 3 с)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.venue_id) + " -> " + c.text);
+        routes_ = {{c.path, c.reply}};
+        EXPECT_EQ(check(venue_verify_keys(*venue(c.venue_id, "key", "secret", "pass"))), c.text);
+        const RecordedRequest sent = server_.requests().back();
+        EXPECT_EQ(sent.method, c.method);
+        EXPECT_TRUE(sent.target.substr(0, sent.target.find('?')).ends_with(c.path)) << sent.target;
+    }
 }
 
 }  // namespace
