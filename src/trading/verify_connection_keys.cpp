@@ -32,4 +32,9 @@ boost::asio::awaitable<std::string> verify_connection_keys(ConnectionClient clie
     co_return std::string();
 }
 
+std::optional<std::string> contract_specs_failure(const ConnectionClient& client) {
+    if (client.kind() != ConnectionClientKind::Venue) return std::nullopt;
+    return client.venue_client()->caches().contract_specs_failure();
+}
+
 }  // namespace dudovevo

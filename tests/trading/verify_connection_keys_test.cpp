@@ -59,7 +59,6 @@ class VerifyConnectionKeysTest : public ::testing::Test {
     Runtime runtime_{2};
     std::map<std::string, FakeResponse> routes_;
 
-  private:
     static boost::asio::awaitable<void> keep(boost::asio::awaitable<std::string> op,
                                              std::optional<std::string>* out) {
         out->emplace(co_await std::move(op));
@@ -100,6 +99,26 @@ TEST_F(VerifyConnectionKeysTest, EachVariantGivesItsText) {
         routes_ = c.routes;
         EXPECT_EQ(verify(c.venue_id, Credentials{"key", "c2VjcmV0", "pass"}), c.text);
     }
+}
+
+TEST_F(VerifyConnectionKeysTest, AContractListThatDidNotLoadIsLeftForTheLog) {
+    routes_ = {{"/api/v1/account-overview", json_body(R"({"code":"200000","data":{}})")},
+               {"/fapi/v1/positionSide/dual", json_body(R"({"dualSidePosition":false})")}};
+    auto kucoin = new_connection_client("kucoin_usdt", Credentials{"key", "c2VjcmV0", "pass"});
+    ASSERT_TRUE(kucoin);
+    EXPECT_EQ(contract_specs_failure(*kucoin), std::nullopt);
+    std::optional<std::string> out;
+    run_until_complete(runtime_, "verify", keep(verify_connection_keys(*kucoin), &out));
+    EXPECT_EQ(out, std::optional<std::string>("KuCoin: ключи приняты"));
+    const auto failure = contract_specs_failure(*kucoin);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->starts_with("KuCoin: список контрактов не загрузился: ")) << *failure;
+
+    auto binance = new_connection_client("binance_usdm", Credentials{"key", "secret", ""});
+    ASSERT_TRUE(binance);
+    EXPECT_EQ(verify("binance_usdm", Credentials{"key", "secret", ""}),
+              "Binance: ключи приняты, режим позиций односторонний");
+    EXPECT_EQ(contract_specs_failure(*binance), std::nullopt);
 }
 
 TEST_F(VerifyConnectionKeysTest, SpotPairsLandInTheConnectionsClient) {
