@@ -1,5 +1,6 @@
 #include "core/clock.hpp"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -15,9 +16,14 @@ constexpr std::int64_t kDefaultOffsetHours = 3;
 constexpr std::int64_t kMinOffsetHours = -12;
 constexpr std::int64_t kMaxOffsetHours = 14;
 
+std::atomic<WallClock> wall_clock{nullptr};
+
 }  // namespace
 
+void set_wall_clock(WallClock clock) { wall_clock.store(clock, std::memory_order_relaxed); }
+
 std::int64_t now_ms() {
+    if (const WallClock clock = wall_clock.load(std::memory_order_relaxed)) return clock();
     auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "venues/key_check.hpp"
+
+namespace dudovevo::bitunix {
+
+// The key check of the futures venue.
+KeyCheckArm key_check_arm();
+// The request of the futures balance read.
+BalanceCall futures_balance_call();
+
+}  // namespace dudovevo::bitunix

@@ -1,0 +1,29 @@
+#include "venues/gate/account.hpp"
+
+#include "core/json.hpp"
+
+namespace dudovevo::gate {
+
+namespace json = boost::json;
+
+namespace {
+
+bool is_true(const json::value* v) { return v != nullptr && v->is_bool() && v->as_bool(); }
+
+bool hedge_mode(const json::value& payload) { return is_true(json_member(payload, "in_dual_mode")); }
+
+}  // namespace
+
+KeyCheckArm key_check_arm() {
+    KeyCheckArm arm;
+    arm.call = SignedCall{"GET", "/futures/usdt/accounts", "", ""};
+    arm.hedge = hedge_mode;
+    arm.keeps_account_ref = true;
+    return arm;
+}
+
+BalanceCall futures_balance_call() { return signed_balance("GET", "/futures/usdt/accounts", "", ""); }
+
+BalanceCall spot_balance_call() { return signed_balance("GET", "/spot/accounts", "", ""); }
+
+}  // namespace dudovevo::gate

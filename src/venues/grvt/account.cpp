@@ -1,0 +1,66 @@
+#include "venues/grvt/account.hpp"
+
+#include <algorithm>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <charconv>
+#include <optional>
+
+#include "core/endpoints.hpp"
+#include "core/json.hpp"
+#include "venues/grvt/orders.hpp"
+
+namespace dudovevo::grvt {
+
+namespace json = boost::json;
+
+namespace {
+
+// Every leading "0x" dropped, then up to 16 hex digits.
+std::optional<std::uint64_t> instrument_hash(std::string_view text) {
+    while (text.starts_with("0x")) text.remove_prefix(2);
+    if (text.empty() || text.size() > 16) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+HttpRequest all_instruments_request() {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = endpoint(Endpoint::GrvtMarketData) + "/full/v1/all_instruments";
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = R"({"is_active":true})";
+    return request;
+}
+
+std::vector<std::pair<std::string, GrvtInstrument>> instrument_entries(const json::value& reply) {
+    std::vector<std::pair<std::string, GrvtInstrument>> out;
+    const json::value* result = json_member(reply, "result");
+    if (result == nullptr || !result->is_array()) return out;
+    for (const json::value& row : result->as_array()) {
+        const auto hash = instrument_hash(json_text(json_member(row, "instrument_hash")));
+        if (!hash) continue;
+        const std::int32_t decimals = decimals_field(json_member(row, "base_decimals"));
+        out.emplace_back(json_text(json_member(row, "instrument")),
+                         GrvtInstrument{*hash, static_cast<std::uint32_t>(std::max(decimals, 0))});
+    }
+    return out;
+}
+
+KeyCheckArm key_check_arm() {
+    return KeyCheckArm{.road = KeyCheckRoad::GrvtWallet, .success = kKeysAcceptedRefresh};
+}
+
+Result<BalanceCall> futures_balance_call(std::string_view passphrase) {
+    auto account = parse_grvt_account_id(passphrase);
+    if (!account) return account.error();
+    json::object body;
+    body["sub_account_id"] = std::to_string(*account);
+    return signed_balance("POST", "/full/v1/account_summary", "", write_json_sorted(body));
+}
+
+}  // namespace dudovevo::grvt

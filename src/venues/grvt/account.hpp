@@ -1,0 +1,28 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.hpp"
+#include "transport/http_client.hpp"
+#include "venues/key_check.hpp"
+#include "venues/venue_session.hpp"
+
+namespace dudovevo::grvt {
+
+// The unsigned POST of the active instruments to the market-data host.
+HttpRequest all_instruments_request();
+
+// The instruments of an all_instruments reply; one whose hash does not read as hex is skipped, never
+// kept as hash 0.
+std::vector<std::pair<std::string, GrvtInstrument>> instrument_entries(const boost::json::value& reply);
+
+// The wallet check.
+KeyCheckArm key_check_arm();
+// The balance read of the trading account in the pass phrase; its parser's text when it is no id.
+Result<BalanceCall> futures_balance_call(std::string_view passphrase);
+
+}  // namespace dudovevo::grvt

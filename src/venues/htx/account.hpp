@@ -1,0 +1,25 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "venues/key_check.hpp"
+
+namespace dudovevo::htx {
+
+// The key check of the futures venue.
+KeyCheckArm key_check_arm();
+// The request of the futures balance read.
+BalanceCall futures_balance_call();
+// The account list the spot account id is read from.
+inline constexpr std::string_view kAccountsPath = "/v1/account/accounts";
+inline constexpr std::string_view kNoSpotAccount = "HTX: нет спотового счёта";
+// The id of the first account whose "type" is "spot" and whose id is decimal digits; none when the
+// payload lists no such account.
+std::optional<std::string> spot_account_id(const boost::json::value& payload);
+// The spot balance of the account.
+BalanceCall spot_balance_call(std::string_view account_id);
+
+}  // namespace dudovevo::htx

@@ -1,0 +1,92 @@
+#include "venues/hyperliquid/account.hpp"
+
+#include <algorithm>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <cctype>
+#include <optional>
+
+#include "core/json.hpp"
+#include "venues/hyperliquid/actions.hpp"
+
+namespace dudovevo::hyperliquid {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::string_view kWalletAccepted = "кошелёк подключён (ордера и позиции обновляются раз в 3 с)";
+constexpr std::uint64_t kSpotAssetBase = 10000;
+
+const json::array& array_member(const json::value& v, std::string_view key) {
+    static const json::array kEmpty;
+    const json::value* member = json_member(v, key);
+    return member != nullptr && member->is_array() ? member->as_array() : kEmpty;
+}
+
+// A non-negative integer, or none.
+std::optional<std::uint64_t> index_of(const json::value* v) {
+    if (v == nullptr) return std::nullopt;
+    if (v->is_uint64()) return v->as_uint64();
+    if (v->is_int64() && v->as_int64() >= 0) return static_cast<std::uint64_t>(v->as_int64());
+    return std::nullopt;
+}
+
+std::uint64_t token_number(const json::array& tokens, std::size_t i) {
+    return i < tokens.size() ? index_of(&tokens[i]).value_or(0) : 0;
+}
+
+BalanceCall info_call(std::string_view type, std::string_view wallet) {
+    std::string user(wallet);
+    std::transform(user.begin(), user.end(), user.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    json::object body;
+    body["type"] = type;
+    body["user"] = user;
+    return BalanceCall{BalanceRoad::HyperliquidInfo,
+                       SignedCall{"POST", "/info", "", write_json_sorted(body)}};
+}
+
+}  // namespace
+
+json::value meta_request() { return json::object{{"type", "meta"}}; }
+json::value spot_meta_request() { return json::object{{"type", "spotMeta"}}; }
+
+ByName<HlCoin> coin_entries(const json::value& reply) {
+    ByName<HlCoin> out;
+    const json::array& universe = array_member(reply, "universe");
+    for (std::size_t i = 0; i < universe.size(); ++i) {
+        out.insert_or_assign(json_text(json_member(universe[i], "name")),
+                             HlCoin{i, decimals_field(json_member(universe[i], "szDecimals"))});
+    }
+    return out;
+}
+
+std::map<std::string, HlSpotPairRecord, std::less<>> spot_pair_entries(const json::value& reply) {
+    std::map<std::string, HlSpotPairRecord, std::less<>> out;
+    const json::array& tokens = array_member(reply, "tokens");
+    for (const json::value& pair : array_member(reply, "universe")) {
+        const auto index = index_of(json_member(pair, "index"));
+        if (!index) continue;
+        const json::array& numbers = array_member(pair, "tokens");
+        const json::value base = find_by_index(tokens, token_number(numbers, 0));
+        const json::value quote = find_by_index(tokens, token_number(numbers, 1));
+        const json::value* quote_name = json_member(quote, "name");
+        if (quote_name == nullptr || !quote_name->is_string() || quote_name->as_string() != "USDC") continue;
+        const std::int32_t decimals = decimals_field(json_member(base, "szDecimals"));
+        out.insert_or_assign(json_text(json_member(base, "name")) + "/USDC",
+                             HlSpotPairRecord{json_text(json_member(pair, "name")), kSpotAssetBase + *index,
+                                              static_cast<std::uint32_t>(std::max(decimals, 0))});
+    }
+    return out;
+}
+
+KeyCheckArm key_check_arm() {
+    return KeyCheckArm{.road = KeyCheckRoad::HyperliquidWallet, .success = kWalletAccepted};
+}
+
+BalanceCall futures_balance_call(std::string_view wallet) { return info_call("clearinghouseState", wallet); }
+
+BalanceCall spot_balance_call(std::string_view wallet) { return info_call("spotClearinghouseState", wallet); }
+
+}  // namespace dudovevo::hyperliquid

@@ -1,0 +1,54 @@
+#include "venues/kraken/account.hpp"
+
+#include <algorithm>
+#include <boost/json/object.hpp>
+
+#include "core/json.hpp"
+
+namespace dudovevo::kraken {
+
+namespace json = boost::json;
+
+namespace {
+
+// Kraken still names bitcoin and dogecoin by their old codes.
+std::string display_base(std::string_view base) {
+    if (base == "XBT") return "BTC";
+    if (base == "XDG") return "DOGE";
+    return std::string(base);
+}
+
+}  // namespace
+
+std::vector<SpotPairRow> pair_rows(const json::value& reply) {
+    std::vector<SpotPairRow> rows;
+    const json::value* result = json_member(reply, "result");
+    if (result == nullptr || !result->is_object()) return rows;
+    std::vector<const json::key_value_pair*> members;
+    for (const auto& member : result->as_object()) members.push_back(&member);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto* a, const auto* b) { return a->key() < b->key(); });
+    for (const auto* member : members) {
+        const std::string wsname = json_text(json_member(member->value(), "wsname"));
+        const auto slash = wsname.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string base = display_base(std::string_view(wsname).substr(0, slash));
+        rows.push_back(SpotPairRow{
+            base + "/" + wsname.substr(slash + 1), json_text(json_member(member->value(), "altname")),
+            std::string(member->key()), json_text(json_member(member->value(), "base")), base});
+    }
+    return rows;
+}
+
+KeyCheckArm key_check_arm() {
+    KeyCheckArm arm;
+    arm.call = SignedCall{"GET", "/api/v3/accounts", "", ""};
+    arm.success = kKeysAcceptedRefresh;
+    return arm;
+}
+
+BalanceCall futures_balance_call() { return signed_balance("GET", "/api/v3/accounts", "", ""); }
+
+BalanceCall spot_balance_call() { return signed_balance("POST", "/0/private/BalanceEx", "", ""); }
+
+}  // namespace dudovevo::kraken

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <vector>
+
+#include "venues/key_check.hpp"
+#include "venues/spot_pair_caches.hpp"
+
+namespace dudovevo::kraken {
+
+// The key check of the futures venue.
+KeyCheckArm key_check_arm();
+// The request of the futures balance read.
+BalanceCall futures_balance_call();
+// The request of the spot balance read.
+BalanceCall spot_balance_call();
+// The public pair list the spot connection names its orders from.
+inline constexpr std::string_view kAssetPairsPath = "/0/public/AssetPairs";
+// The pairs of an AssetPairs reply, in key order; a pair whose "wsname" has no "/" is skipped.
+std::vector<SpotPairRow> pair_rows(const boost::json::value& reply);
+
+}  // namespace dudovevo::kraken

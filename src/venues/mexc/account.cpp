@@ -1,0 +1,27 @@
+#include "venues/mexc/account.hpp"
+
+#include "core/json.hpp"
+
+namespace dudovevo::mexc {
+
+namespace json = boost::json;
+
+namespace {
+
+bool hedge_mode(const json::value& payload) { return json_number(payload) == 1.0; }
+
+}  // namespace
+
+KeyCheckArm key_check_arm() {
+    KeyCheckArm arm;
+    arm.call = SignedCall{"GET", "/api/v1/private/position/position_mode", "", ""};
+    arm.hedge = hedge_mode;
+    arm.success = kKeysAcceptedRefresh;
+    return arm;
+}
+
+BalanceCall futures_balance_call() {
+    return signed_balance("GET", "/api/v1/private/account/asset/USDT", "", "");
+}
+
+}  // namespace dudovevo::mexc

@@ -1,0 +1,18 @@
+#include "venues/whitebit/account.hpp"
+
+namespace dudovevo::whitebit {
+
+KeyCheckArm key_check_arm() {
+    KeyCheckArm arm;
+    arm.call = SignedCall{"POST", "/api/v4/collateral-account/summary", "", ""};
+    arm.success = kKeysAcceptedRefresh;
+    return arm;
+}
+
+BalanceCall futures_balance_call() {
+    return signed_balance("POST", "/api/v4/collateral-account/summary", "", "");
+}
+
+BalanceCall spot_balance_call() { return signed_balance("POST", "/api/v4/trade-account/balance", "", ""); }
+
+}  // namespace dudovevo::whitebit
