@@ -228,7 +228,11 @@ void fill_full(Book& book, TradeTape& tape, Apply apply, Record record) {
     book.live = true;
 }
 
-void fill_flat(BookState& book, TradeTape& tape) { fill_full(book, tape, apply_book_levels, record_trade); }
+void fill_flat(BookState& book, TradeTape& tape) {
+    const auto apply = [](BookState& b, const boost::json::value& bids, const boost::json::value& asks,
+                          bool snapshot) { apply_book_levels(b, bids, asks, snapshot); };
+    fill_full(book, tape, apply, record_trade);
+}
 void fill_map(MapBook& book, TradeTape& tape) { fill_full(book, tape, map_apply, map_record_trade); }
 
 // --- the JSON parse of the diff message, the yardstick for applying it ---
