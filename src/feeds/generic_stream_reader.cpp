@@ -61,6 +61,46 @@ bool plain_number(std::string_view text, std::size_t& i) {
     return digits <= kExactDigits && power >= -kExactPower && power <= kExactPower;
 }
 
+// The parsed tape holds a double (whose text the scan must see) or nests near Boost.JSON's limit.
+struct TapeShape {
+    bool has_double = false;
+    bool too_deep = false;
+};
+
+TapeShape tape_shape(const simdjson::dom::document& doc) {
+    constexpr std::uint64_t kPayload = (std::uint64_t{1} << 56) - 1;
+    const std::uint64_t* tape = doc.tape.get();
+    // The root word holds the index of the closing root word.
+    const std::size_t end = static_cast<std::size_t>(tape[0] & kPayload);
+    TapeShape out;
+    int depth = 0;
+    for (std::size_t i = 1; i < end;) {
+        switch (static_cast<char>(tape[i] >> 56)) {
+            case '[':
+            case '{':
+                if (++depth > kDeepest) {
+                    out.too_deep = true;
+                    return out;
+                }
+                ++i;
+                break;
+            case ']':
+            case '}':
+                --depth;
+                ++i;
+                break;
+            case 'd':
+                out.has_double = true;
+                i += 2;
+                break;
+            case 'l':
+            case 'u': i += 2; break;  // the number fills the next word
+            default: ++i; break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool simdjson_reads_as_boost(std::string_view text) {
@@ -109,14 +149,17 @@ GenericStreamReader::~GenericStreamReader() = default;
 
 bool GenericStreamReader::read(std::string_view text) {
     State& s = *state_;
-    if (simdjson_reads_as_boost(text)) {
-        if (text.size() + simdjson::SIMDJSON_PADDING > s.capacity) {
-            s.capacity = text.size() + text.size() / 2 + simdjson::SIMDJSON_PADDING;
-            s.buffer = std::make_unique<char[]>(s.capacity);
-        }
-        std::memcpy(s.buffer.get(), text.data(), text.size());
-        std::memset(s.buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-        if (s.parser.parse(s.buffer.get(), text.size(), false).get(s.root) == simdjson::SUCCESS) {
+    if (text.size() + simdjson::SIMDJSON_PADDING > s.capacity) {
+        s.capacity = text.size() + text.size() / 2 + simdjson::SIMDJSON_PADDING;
+        s.buffer = std::make_unique<char[]>(s.capacity);
+    }
+    std::memcpy(s.buffer.get(), text.data(), text.size());
+    std::memset(s.buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    if (s.parser.parse(s.buffer.get(), text.size(), false).get(s.root) == simdjson::SUCCESS) {
+        const TapeShape shape = tape_shape(s.parser.doc);
+        // Most messages carry neither a number with a fraction nor an escape: no scan for them.
+        const bool scan = shape.has_double || std::memchr(text.data(), '\\', text.size()) != nullptr;
+        if (!shape.too_deep && (!scan || simdjson_reads_as_boost(text))) {
             s.by_tree = false;
             return true;
         }
