@@ -5,6 +5,7 @@
 #include <boost/json/parse.hpp>
 #include <cstring>
 
+#include "market/stream_value.hpp"
 #include "venues/dispatch/market_message.hpp"
 
 namespace dudovevo {
@@ -140,6 +141,7 @@ struct GenericStreamReader::State {
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     simdjson::dom::element root;
+    StreamValue message;
     boost::json::value tree;
     bool by_tree = false;
 };
@@ -160,6 +162,7 @@ bool GenericStreamReader::read(std::string_view text) {
         // Most messages carry neither a number with a fraction nor an escape: no scan for them.
         const bool scan = shape.has_double || std::memchr(text.data(), '\\', text.size()) != nullptr;
         if (!shape.too_deep && (!scan || simdjson_reads_as_boost(text))) {
+            s.message = StreamValue(s.root);
             s.by_tree = false;
             return true;
         }
@@ -174,13 +177,13 @@ bool GenericStreamReader::read(std::string_view text) {
 
 std::optional<std::string> GenericStreamReader::apply(VenueId venue, BookState& book) const {
     if (state_->by_tree) return parse_market_message(venue, state_->tree, book);
-    return parse_market_message(venue, state_->root, book);
+    return parse_market_message(venue, state_->message, book);
 }
 
 std::optional<std::string> GenericStreamReader::apply(VenueId venue, BookState& book,
                                                       std::int64_t now) const {
     if (state_->by_tree) return parse_market_message(venue, state_->tree, book, now);
-    return parse_market_message(venue, state_->root, book, now);
+    return parse_market_message(venue, state_->message, book, now);
 }
 
 bool GenericStreamReader::read_by_tree() const { return state_->by_tree; }

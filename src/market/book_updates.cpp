@@ -1,7 +1,5 @@
 #include "market/book_updates.hpp"
 
-#include <simdjson.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>

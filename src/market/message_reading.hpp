@@ -56,7 +56,7 @@ std::size_t array_size(const boost::json::value& v);
 std::size_t array_size(const StreamValue& v);
 // The elements of an array, none for anything else.
 std::span<const boost::json::value> items(const boost::json::value& v);
-simdjson::dom::array items(const StreamValue& v);
+StreamItems items(const StreamValue& v);
 // The member `key` when `v` is an object holding it, null included; nothing otherwise.
 const boost::json::value* find_member(const boost::json::value& v, std::string_view key);
 std::optional<StreamValue> find_member(const StreamValue& v, std::string_view key);

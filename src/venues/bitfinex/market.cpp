@@ -1,7 +1,5 @@
 #include "venues/bitfinex/market.hpp"
 
-#include <simdjson.h>
-
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>

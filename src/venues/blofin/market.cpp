@@ -1,7 +1,5 @@
 #include "venues/blofin/market.hpp"
 
-#include <simdjson.h>
-
 #include <boost/json/value.hpp>
 
 #include "market/book_updates.hpp"

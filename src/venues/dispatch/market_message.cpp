@@ -1,7 +1,5 @@
 #include "venues/dispatch/market_message.hpp"
 
-#include <simdjson.h>
-
 #include "core/clock.hpp"
 #include "venues/apex/market.hpp"
 #include "venues/bingx/market.hpp"
