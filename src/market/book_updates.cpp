@@ -70,12 +70,6 @@ std::vector<BookLevel> read_level_list_of(const V& v) {
     return out;
 }
 
-// One level of a diff, `order` its place in the list; size 0 removes the key.
-struct Change {
-    BookLevel level;
-    std::size_t order;
-};
-
 template <class V>
 void apply_book_levels_of(BookState& book, const V& bids, const V& asks, bool snapshot) {
     if (snapshot) {
@@ -194,24 +188,12 @@ void replace_book_side(BookSide& side, std::vector<BookLevel> levels) {
     side.assign_sorted(sorted_last_wins(std::move(levels)));
 }
 
-void update_book_side(BookSide& side, const std::vector<BookLevel>& levels) {
-    std::vector<Change> changes;
-    changes.reserve(levels.size());
-    for (const BookLevel& level : levels) {
-        // A negative size is no quantity: such a level changes nothing.
-        if (level.size == 0.0 || storable_size(level.size)) changes.push_back({level, changes.size()});
-    }
+void update_book_side(BookSide& side, std::vector<BookLevel> levels) {
+    // A negative size is no quantity: such a level changes nothing.
+    std::erase_if(levels, [](const BookLevel& l) { return !(l.size == 0.0 || storable_size(l.size)); });
     // Applied level by level, only the last change of each key counts.
-    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
-        return a.level.key != b.level.key ? a.level.key < b.level.key : a.order < b.order;
-    });
-    std::vector<BookLevel> last;
-    last.reserve(changes.size());
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        if (i + 1 < changes.size() && changes[i + 1].level.key == changes[i].level.key) continue;
-        last.push_back(changes[i].level);
-    }
-    side.apply_sorted(last);
+    sort_last_wins(levels);
+    side.apply_sorted(levels);
 }
 
 void apply_book_levels(BookState& book, const boost::json::value& bids, const boost::json::value& asks,

@@ -37,7 +37,7 @@ void apply_book_levels(BookState& book, const boost::json::value& bids, const bo
 void apply_book_levels(BookState& book, const StreamValue& bids, const StreamValue& asks, bool snapshot);
 // The same for levels already read, in list order.
 void replace_book_side(BookSide& side, std::vector<BookLevel> levels);
-void update_book_side(BookSide& side, const std::vector<BookLevel>& levels);
+void update_book_side(BookSide& side, std::vector<BookLevel> levels);
 
 // A Bitfinex entry [price, count, amount]: count 0 removes, amount > 0 is a bid, else an ask.
 void apply_bitfinex_level(BookState& book, const boost::json::value& entry);

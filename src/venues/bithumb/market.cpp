@@ -3,6 +3,8 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <utility>
+#include <vector>
 
 #include "core/json.hpp"
 #include "market/book_updates.hpp"
@@ -34,7 +36,8 @@ std::optional<std::string> read_market_message(const V& message, BookState& book
                     level_of(json_number(member(entry, "price")), json_number(member(entry, "quantity")))) {
                 level.push_back(*l);
             }
-            update_book_side(text_is(member(entry, "orderType"), "bid") ? book.bids : book.asks, level);
+            update_book_side(text_is(member(entry, "orderType"), "bid") ? book.bids : book.asks,
+                             std::move(level));
         }
     } else if (text_is(type, "transaction")) {
         for (const auto& t : items(list)) {

@@ -3,6 +3,8 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <utility>
+#include <vector>
 
 #include "core/json.hpp"
 #include "market/book_updates.hpp"
@@ -61,7 +63,7 @@ std::optional<std::string> read_perp_market_message(const V& message, BookState&
         if (auto l = level_of(json_number(member(message, "price")), json_number(member(message, "qty")))) {
             level.push_back(*l);
         }
-        update_book_side(text_is(member(message, "side"), "buy") ? book.bids : book.asks, level);
+        update_book_side(text_is(member(message, "side"), "buy") ? book.bids : book.asks, std::move(level));
     } else if (text_is(feed, "trade")) {
         take_trade(book, saturating_i64(json_number(member(message, "time"))), now_ms,
                    json_number(member(message, "price")), json_number(member(message, "qty")),
