@@ -215,6 +215,12 @@ class TradeTape {
     int in_minute_ = 0;
 };
 
+// The tree overload of the level applier, as one function to hand on.
+void apply_tree_levels(BookState& book, const boost::json::value& bids, const boost::json::value& asks,
+                       bool snapshot) {
+    apply_book_levels(book, bids, asks, snapshot);
+}
+
 template <class Book, class Apply, class Record>
 void fill_full(Book& book, TradeTape& tape, Apply apply, Record record) {
     const auto resting = parsed(resting_book(kSideLevels));
@@ -228,7 +234,7 @@ void fill_full(Book& book, TradeTape& tape, Apply apply, Record record) {
     book.live = true;
 }
 
-void fill_flat(BookState& book, TradeTape& tape) { fill_full(book, tape, apply_book_levels, record_trade); }
+void fill_flat(BookState& book, TradeTape& tape) { fill_full(book, tape, apply_tree_levels, record_trade); }
 void fill_map(MapBook& book, TradeTape& tape) { fill_full(book, tape, map_apply, map_record_trade); }
 
 // --- the JSON parse of the diff message, the yardstick for applying it ---
@@ -278,7 +284,7 @@ void apply_diffs(benchmark::State& state, Book& book, Apply apply) {
 
 void BM_ApplyDiff20_Flat(benchmark::State& state) {
     BookState book;
-    apply_diffs(state, book, apply_book_levels);
+    apply_diffs(state, book, apply_tree_levels);
 }
 BENCHMARK(BM_ApplyDiff20_Flat)->Arg(1)->Arg(100);
 
@@ -319,7 +325,7 @@ void depth_args(benchmark::internal::Benchmark* b) {
 
 void BM_ApplyDiff20Depth_Flat(benchmark::State& state) {
     BookState book;
-    apply_diffs_at_depth(state, book, apply_book_levels);
+    apply_diffs_at_depth(state, book, apply_tree_levels);
 }
 BENCHMARK(BM_ApplyDiff20Depth_Flat)->Apply(depth_args);
 
@@ -363,7 +369,7 @@ void apply_snapshots(benchmark::State& state, Book& book, Apply apply) {
 
 void BM_Snapshot400_Flat(benchmark::State& state) {
     BookState book;
-    apply_snapshots(state, book, apply_book_levels);
+    apply_snapshots(state, book, apply_tree_levels);
 }
 BENCHMARK(BM_Snapshot400_Flat);
 

@@ -15,6 +15,18 @@ namespace dudovevo {
 
 namespace json = boost::json;
 
+double json_number_text(std::string_view s) {
+    // from_chars knows only the minus sign; "+-1" must still fail.
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
+    const char* end = s.data() + s.size();
+    double out = 0.0;
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    // The whole text must be the number; "1e999" overflows to an error, not to infinity.
+    if (s.empty() || ec != std::errc() || ptr != end) return 0.0;
+    // from_chars reads "nan" and "inf": none is a price.
+    return std::isfinite(out) ? out : 0.0;
+}
+
 double json_number(const json::value* v) {
     if (v == nullptr) return 0.0;
     double out = 0.0;
@@ -22,16 +34,7 @@ double json_number(const json::value* v) {
         case json::kind::double_: out = v->get_double(); break;
         case json::kind::int64: out = static_cast<double>(v->get_int64()); break;
         case json::kind::uint64: out = static_cast<double>(v->get_uint64()); break;
-        case json::kind::string: {
-            std::string_view s = v->get_string();
-            // from_chars knows only the minus sign; "+-1" must still fail.
-            if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
-            const char* end = s.data() + s.size();
-            auto [ptr, ec] = std::from_chars(s.data(), end, out);
-            // The whole text must be the number; "1e999" overflows to an error, not to infinity.
-            if (s.empty() || ec != std::errc() || ptr != end) return 0.0;
-            break;
-        }
+        case json::kind::string: return json_number_text(v->get_string());
         case json::kind::null:
         case json::kind::bool_:
         case json::kind::array:

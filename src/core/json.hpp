@@ -12,6 +12,8 @@ namespace dudovevo {
 // value and a number too large for a double read as 0.
 double json_number(const boost::json::value* v);
 inline double json_number(const boost::json::value& v) { return json_number(&v); }
+// The same reading of a numeric text.
+double json_number_text(std::string_view text);
 
 // A text as it is, a number as the writer prints it, anything else (missing included) empty.
 std::string json_text(const boost::json::value* v);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <boost/json/object.hpp>
-#include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 #include <chrono>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "feeds/feed_stream.hpp"
+#include "feeds/generic_stream_reader.hpp"
 #include "transport/websocket.hpp"
 #include "venues/dispatch/market_message.hpp"
 #include "venues/venue_request.hpp"
@@ -87,6 +87,8 @@ asio::awaitable<Error> generic_session(VenueId venue, std::string symbol, std::s
         if (!applied) co_return applied.error();
     }
 
+    // The parser's buffers serve every message of the connection.
+    GenericStreamReader reader;
     PingTicker ticker(ping_period(*connector));
     // The first tick is due at once: the first ping goes out one period from now.
     ticker.consume();
@@ -107,14 +109,12 @@ asio::awaitable<Error> generic_session(VenueId venue, std::string symbol, std::s
             if (!sent) co_return sent.error();
             continue;
         }
-        boost::system::error_code ec;
-        const boost::json::value value = boost::json::parse(*text, ec);
         // Venues mix plain-text acknowledgements into their streams: not worth a reconnect.
-        if (ec) continue;
+        if (!reader.read(*text)) continue;
         std::optional<std::string> reply;
         {
             const std::lock_guard lock(book->mutex);
-            reply = parse_market_message(venue, value, book->state);
+            reply = reader.apply(venue, book->state);
         }
         if (reply) {
             auto sent = co_await ws->write_text(std::move(*reply));

@@ -20,49 +20,83 @@ constexpr std::int64_t kClusterSpanMs = 43'200'000;
 // A book never holds a negative or not-a-number size: such a level would show as a bogus row.
 bool storable_size(double size) { return size > 0.0; }
 
-const boost::json::value* first_present(const boost::json::object& obj,
+// The first of `keys` whose member is there and not null.
+template <class V>
+std::optional<V> first_present(const V& obj, std::initializer_list<std::string_view> keys) {
+    for (const auto key : keys) {
+        const auto found = find_member(obj, key);
+        if (found && !is_null(*found)) return V(*found);
+    }
+    return std::nullopt;
+}
+
+const boost::json::value* first_present(const boost::json::value& obj,
                                         std::initializer_list<std::string_view> keys) {
     for (const auto key : keys) {
-        const auto it = obj.find(key);
-        if (it != obj.end() && !it->value().is_null()) return &it->value();
+        const auto* found = find_member(obj, key);
+        if (found != nullptr && !found->is_null()) return found;
     }
     return nullptr;
 }
 
-void replace_side(BookSide& side, const boost::json::value& list) {
-    std::vector<BookLevel> levels = read_level_list(list);
-    std::erase_if(levels, [](const BookLevel& l) { return !storable_size(l.size); });
-    side.assign_sorted(sorted_last_wins(std::move(levels)));
+template <class V>
+std::optional<BookLevel> parse_level_of(const V& entry) {
+    double price = 0.0;
+    double size = 0.0;
+    if (is_array(entry)) {
+        if (array_size(entry) < 2) return std::nullopt;
+        price = json_number(element(entry, 0));
+        size = json_number(element(entry, 1));
+    } else if (is_object(entry)) {
+        const auto p = first_present(entry, {"p", "px", "price"});
+        if (!p) return std::nullopt;
+        const auto s = first_present(entry, {"s", "sz", "size", "v", "q", "qty", "quantity", "amount"});
+        if (!s) return std::nullopt;
+        price = json_number(*p);
+        size = json_number(*s);
+    } else {
+        return std::nullopt;
+    }
+    return level_of(price, size);
 }
 
-// One level of a diff, `order` its place in the list; size 0 removes the key.
-struct Change {
-    BookLevel level;
-    std::size_t order;
-};
+template <class V>
+std::vector<BookLevel> read_level_list_of(const V& v) {
+    std::vector<BookLevel> out;
+    out.reserve(array_size(v));
+    for (const auto& entry : items(v)) {
+        if (auto level = parse_level(entry)) out.push_back(*level);
+    }
+    return out;
+}
 
-void update_side(BookSide& side, const boost::json::value& list) {
-    const auto* arr = list.if_array();
-    if (arr == nullptr) return;
-    std::vector<Change> changes;
-    changes.reserve(arr->size());
-    for (const auto& entry : *arr) {
-        const auto level = parse_level(entry);
-        if (!level) continue;
-        // A negative size is no quantity: such a level changes nothing.
-        if (level->size == 0.0 || storable_size(level->size)) changes.push_back({*level, changes.size()});
+template <class V>
+void apply_book_levels_of(BookState& book, const V& bids, const V& asks, bool snapshot) {
+    if (snapshot) {
+        replace_book_side(book.bids, read_level_list(bids));
+        replace_book_side(book.asks, read_level_list(asks));
+    } else {
+        // A list that is no array changes nothing, an empty one neither.
+        if (is_array(bids)) update_book_side(book.bids, read_level_list(bids));
+        if (is_array(asks)) update_book_side(book.asks, read_level_list(asks));
     }
-    // Applied level by level, only the last change of each key counts.
-    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
-        return a.level.key != b.level.key ? a.level.key < b.level.key : a.order < b.order;
-    });
-    std::vector<BookLevel> last;
-    last.reserve(changes.size());
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        if (i + 1 < changes.size() && changes[i + 1].level.key == changes[i].level.key) continue;
-        last.push_back(changes[i].level);
+}
+
+template <class V>
+void apply_bitfinex_level_of(BookState& book, const V& entry) {
+    const double price = json_number(element(entry, 0));
+    const double count = json_number(element(entry, 1));
+    const double amount = json_number(element(entry, 2));
+    const std::int64_t key = price_key(price);
+    if (count == 0.0) {
+        book.bids.erase(key);
+        book.asks.erase(key);
+    } else if (amount > 0.0) {
+        book.bids.set(key, amount);
+    } else if (!std::isnan(amount)) {
+        // An amount of 0 with a live count still marks an (empty) ask, as the venue means it.
+        book.asks.set(key, std::fabs(amount));
     }
-    side.apply_sorted(last);
 }
 
 std::int64_t minute_of(std::int64_t time_ms) {
@@ -138,64 +172,44 @@ std::vector<BookLevel> read_level_pairs(const boost::json::value& v) {
     return out;
 }
 
-std::optional<BookLevel> parse_level(const boost::json::value& entry) {
-    double price = 0.0;
-    double size = 0.0;
-    if (const auto* arr = entry.if_array()) {
-        if (arr->size() < 2) return std::nullopt;
-        price = json_number((*arr)[0]);
-        size = json_number((*arr)[1]);
-    } else if (const auto* obj = entry.if_object()) {
-        const auto* p = first_present(*obj, {"p", "px", "price"});
-        if (p == nullptr) return std::nullopt;
-        const auto* s = first_present(*obj, {"s", "sz", "size", "v", "q", "qty", "quantity", "amount"});
-        if (s == nullptr) return std::nullopt;
-        price = json_number(*p);
-        size = json_number(*s);
-    } else {
-        return std::nullopt;
-    }
+std::optional<BookLevel> level_of(double price, double size) {
     if (!(price > 0.0)) return std::nullopt;
     return BookLevel{price_key(price), size};
 }
 
-std::vector<BookLevel> read_level_list(const boost::json::value& v) {
-    std::vector<BookLevel> out;
-    const auto* arr = v.if_array();
-    if (arr == nullptr) return out;
-    out.reserve(arr->size());
-    for (const auto& entry : *arr) {
-        if (auto level = parse_level(entry)) out.push_back(*level);
-    }
-    return out;
+std::optional<BookLevel> parse_level(const boost::json::value& entry) { return parse_level_of(entry); }
+std::optional<BookLevel> parse_level(const StreamValue& entry) { return parse_level_of(entry); }
+
+std::vector<BookLevel> read_level_list(const boost::json::value& v) { return read_level_list_of(v); }
+std::vector<BookLevel> read_level_list(const StreamValue& v) { return read_level_list_of(v); }
+
+void replace_book_side(BookSide& side, std::vector<BookLevel> levels) {
+    std::erase_if(levels, [](const BookLevel& l) { return !storable_size(l.size); });
+    side.assign_sorted(sorted_last_wins(std::move(levels)));
+}
+
+void update_book_side(BookSide& side, std::vector<BookLevel> levels) {
+    // A negative size is no quantity: such a level changes nothing.
+    std::erase_if(levels, [](const BookLevel& l) { return !(l.size == 0.0 || storable_size(l.size)); });
+    // Applied level by level, only the last change of each key counts.
+    sort_last_wins(levels);
+    side.apply_sorted(levels);
 }
 
 void apply_book_levels(BookState& book, const boost::json::value& bids, const boost::json::value& asks,
                        bool snapshot) {
-    if (snapshot) {
-        replace_side(book.bids, bids);
-        replace_side(book.asks, asks);
-    } else {
-        update_side(book.bids, bids);
-        update_side(book.asks, asks);
-    }
+    apply_book_levels_of(book, bids, asks, snapshot);
+}
+
+void apply_book_levels(BookState& book, const StreamValue& bids, const StreamValue& asks, bool snapshot) {
+    apply_book_levels_of(book, bids, asks, snapshot);
 }
 
 void apply_bitfinex_level(BookState& book, const boost::json::value& entry) {
-    const double price = json_number(element(entry, 0));
-    const double count = json_number(element(entry, 1));
-    const double amount = json_number(element(entry, 2));
-    const std::int64_t key = price_key(price);
-    if (count == 0.0) {
-        book.bids.erase(key);
-        book.asks.erase(key);
-    } else if (amount > 0.0) {
-        book.bids.set(key, amount);
-    } else if (!std::isnan(amount)) {
-        // An amount of 0 with a live count still marks an (empty) ask, as the venue means it.
-        book.asks.set(key, std::fabs(amount));
-    }
+    apply_bitfinex_level_of(book, entry);
 }
+
+void apply_bitfinex_level(BookState& book, const StreamValue& entry) { apply_bitfinex_level_of(book, entry); }
 
 boost::json::value read_delete_pair(const boost::json::value& entry) {
     if (text_is(element(entry, 0), "delete")) return boost::json::array{element(entry, 1), "0"};

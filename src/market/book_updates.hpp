@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "market/book_state.hpp"
+#include "market/stream_value.hpp"
 
 namespace dudovevo {
 
@@ -24,14 +25,23 @@ void sort_last_wins(std::vector<BookLevel>& levels);
 // One level in any form the generic venues send: [price, size, ...] or an object with a price member
 // ("p", "px", "price") and a size member ("s", "sz", "size", "v", "q", "qty", "quantity", "amount").
 std::optional<BookLevel> parse_level(const boost::json::value& entry);
+std::optional<BookLevel> parse_level(const StreamValue& entry);
 std::vector<BookLevel> read_level_list(const boost::json::value& v);
+std::vector<BookLevel> read_level_list(const StreamValue& v);
+// The level of a price and a size read as json_number reads them; none without a positive price.
+std::optional<BookLevel> level_of(double price, double size);
 
 // Snapshot replaces both sides; an update sets or removes (size 0) level by level.
 void apply_book_levels(BookState& book, const boost::json::value& bids, const boost::json::value& asks,
                        bool snapshot);
+void apply_book_levels(BookState& book, const StreamValue& bids, const StreamValue& asks, bool snapshot);
+// The same for levels already read, in list order.
+void replace_book_side(BookSide& side, std::vector<BookLevel> levels);
+void update_book_side(BookSide& side, std::vector<BookLevel> levels);
 
 // A Bitfinex entry [price, count, amount]: count 0 removes, amount > 0 is a bid, else an ask.
 void apply_bitfinex_level(BookState& book, const boost::json::value& entry);
+void apply_bitfinex_level(BookState& book, const StreamValue& entry);
 
 // OrangeX change entries [action, price, size] turned into [price, size] pairs, "delete" giving size "0".
 boost::json::value read_delete_pair(const boost::json::value& entry);

@@ -4,7 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "market/stream_value.hpp"
 
 namespace dudovevo {
 
@@ -26,6 +30,39 @@ std::optional<double> decimal_text(const boost::json::value& v);
 
 // A JSON integer that fits a signed 64-bit value.
 std::optional<std::int64_t> json_i64(const boost::json::value& v);
+
+// The same readings of a stream message, so that one arm reads both. Where a key repeats in an
+// object the last one counts, as Boost.JSON keeps it.
+StreamValue member(const StreamValue& v, std::string_view key);
+StreamValue element(const StreamValue& v, std::size_t index);
+std::string_view text_of(const StreamValue& v);
+bool text_is(const StreamValue& v, std::string_view expected);
+bool is_true(const StreamValue& v);
+std::optional<double> decimal_text(const StreamValue& v);
+std::optional<std::int64_t> json_i64(const StreamValue& v);
+// As json_number and json_text of core/json.hpp.
+double json_number(const StreamValue& v);
+std::string json_text(const StreamValue& v);
+
+// Shapes, for arms that read both kinds of value.
+bool is_object(const boost::json::value& v);
+bool is_object(const StreamValue& v);
+bool is_array(const boost::json::value& v);
+bool is_array(const StreamValue& v);
+bool is_null(const boost::json::value& v);
+bool is_null(const StreamValue& v);
+// The length of an array, 0 for anything else.
+std::size_t array_size(const boost::json::value& v);
+std::size_t array_size(const StreamValue& v);
+// The elements of an array, none for anything else.
+std::span<const boost::json::value> items(const boost::json::value& v);
+StreamItems items(const StreamValue& v);
+// The member `key` when `v` is an object holding it, null included; nothing otherwise.
+const boost::json::value* find_member(const boost::json::value& v, std::string_view key);
+std::optional<StreamValue> find_member(const StreamValue& v, std::string_view key);
+// The value as a Boost.JSON tree, for the replies built from what a message holds.
+boost::json::value json_copy(const boost::json::value& v);
+boost::json::value json_copy(const StreamValue& v);
 
 // now − sent, saturating: a venue stamp far off the clock must not overflow the difference.
 std::int64_t latency_between(std::int64_t now_ms, std::int64_t sent_ms);

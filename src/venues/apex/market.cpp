@@ -13,7 +13,10 @@ namespace dudovevo::apex {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     // Topics carry the depth and symbol after the kind: "orderBook200.H.BTCUSDT", "recentlyTrade.H.BTCUSDT".
     const std::string_view topic = text_of(member(message, "topic"));
     const auto& data = member(message, "data");
@@ -21,15 +24,25 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         apply_book_levels(book, member(data, "b"), member(data, "a"),
                           text_is(member(message, "type"), "snapshot"));
     } else if (topic.starts_with("recentlyTrade")) {
-        const auto* list = data.if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = data;
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             take_trade(book, saturating_i64(json_number(member(t, "T"))), now_ms, json_number(member(t, "p")),
                        json_number(member(t, "v")), text_is(member(t, "S"), "Buy"));
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

@@ -18,14 +18,16 @@ namespace {
 
 // Book entries are [price, count, amount]; the trades channel's snapshot has four-element entries and
 // must not be taken for a book.
-void apply_book_payload(BookState& book, const json::value& payload) {
-    const auto& entries = payload.get_array();  // the caller checked
-    if (const auto* first = element(payload, 0).if_array()) {
-        if (first->size() != 3) return;
+template <class V>
+void apply_book_payload(BookState& book, const V& payload) {
+    // The caller checked that the payload is an array.
+    const auto& first = element(payload, 0);
+    if (is_array(first)) {
+        if (array_size(first) != 3) return;
         book.bids.clear();
         book.asks.clear();
-        for (const auto& entry : entries) apply_bitfinex_level(book, entry);
-    } else if (entries.size() == 3) {
+        for (const auto& entry : items(payload)) apply_bitfinex_level(book, entry);
+    } else if (array_size(payload) == 3) {
         apply_bitfinex_level(book, payload);
     }
 }
@@ -33,23 +35,37 @@ void apply_book_payload(BookState& book, const json::value& payload) {
 }  // namespace
 
 // Messages are arrays: [channel id, payload, ...].
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
-    const auto* frame = message.if_array();
-    if (frame == nullptr || frame->size() < 2) return std::nullopt;
-    if ((*frame)[1].is_array()) {
-        apply_book_payload(book, (*frame)[1]);
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
+    const std::size_t length = array_size(message);
+    if (length < 2) return std::nullopt;
+    const auto& payload = element(message, 1);
+    if (is_array(payload)) {
+        apply_book_payload(book, payload);
         return std::nullopt;
     }
     // "te" is a trade as it executes; its "tu" confirmation repeats it and "hb" is a heartbeat.
-    if (frame->size() >= 3 && text_is((*frame)[1], "te")) {
-        const auto& t = (*frame)[2];
-        if (!t.is_array()) return std::nullopt;
+    if (length >= 3 && text_is(payload, "te")) {
+        const auto& t = element(message, 2);
+        if (!is_array(t)) return std::nullopt;
         // [trade id, time ms, amount (negative for a taker sell), price]
         const double amount = json_number(element(t, 2));
         take_trade(book, saturating_i64(json_number(element(t, 1))), now_ms, json_number(element(t, 3)),
                    std::fabs(amount), amount > 0.0);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

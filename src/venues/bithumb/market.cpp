@@ -3,6 +3,8 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <utility>
+#include <vector>
 
 #include "core/json.hpp"
 #include "market/book_updates.hpp"
@@ -13,32 +15,33 @@ namespace dudovevo::bithumb {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     // The stream sends only changes; the feed seeds the book from the REST order book wrapped as
     // "__snapshot". That body has no "type", so the tests below pass it by.
-    if (const auto* obj = message.if_object()) {
-        if (const auto* body = obj->if_contains("__snapshot")) {
-            const auto& data = member(*body, "data");
-            apply_book_levels(book, member(data, "bids"), member(data, "asks"), true);
-        }
+    if (const auto body = find_member(message, "__snapshot")) {
+        const auto& data = member(*body, "data");
+        apply_book_levels(book, member(data, "bids"), member(data, "asks"), true);
     }
     const auto& type = member(message, "type");
-    const auto* list = member(member(message, "content"), "list").if_array();
-    if (list == nullptr) return std::nullopt;
+    const auto& list = member(member(message, "content"), "list");
+    if (!is_array(list)) return std::nullopt;
     if (text_is(type, "orderbookdepth")) {
-        const json::value none = json::array{};
-        for (const auto& entry : *list) {
-            const json::value level =
-                json::array{json::array{member(entry, "price"), member(entry, "quantity")}};
-            if (text_is(member(entry, "orderType"), "bid")) {
-                apply_book_levels(book, level, none, false);
-            } else {
-                apply_book_levels(book, none, level, false);
+        for (const auto& entry : items(list)) {
+            // One level of one side at a time, in list order.
+            std::vector<BookLevel> level;
+            if (auto l =
+                    level_of(json_number(member(entry, "price")), json_number(member(entry, "quantity")))) {
+                level.push_back(*l);
             }
+            update_book_side(text_is(member(entry, "orderType"), "bid") ? book.bids : book.asks,
+                             std::move(level));
         }
     } else if (text_is(type, "transaction")) {
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             // "buySellGb" is "1" for a taker sell and "2" for a buy, at times sent as a number. The
             // "contDtm" stamp is local time without a zone, so the receive time stands in for it.
             take_trade(book, std::nullopt, now_ms, json_number(member(t, "contPrice")),
@@ -46,6 +49,16 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

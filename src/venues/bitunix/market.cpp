@@ -13,22 +13,35 @@ namespace dudovevo::bitunix {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& ch = member(message, "ch");
     const auto& data = member(message, "data");
     if (text_is(ch, "depth_book15")) {
         apply_book_levels(book, member(data, "b"), member(data, "a"), true);
     } else if (text_is(ch, "trade")) {
-        const auto* list = data.if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = data;
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             // The trade's "t" is an ISO text; the receive time serves instead.
             take_trade(book, std::nullopt, now_ms, json_number(member(t, "p")), json_number(member(t, "v")),
                        text_is(member(t, "s"), "buy"));
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

@@ -10,7 +10,10 @@ namespace dudovevo::blofin {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto channel = okx::channel_of(message);
     if (channel == "books") {
         // Unlike OKX, Blofin's book "data" is the object itself, not a list of one.
@@ -20,6 +23,16 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         okx::take_trades(book, member(message, "data"), "price", "size", now_ms);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

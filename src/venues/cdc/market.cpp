@@ -13,11 +13,14 @@ namespace dudovevo::cdc {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     // The server drops the connection unless each heartbeat is answered with its own id.
     if (text_is(member(message, "method"), "public/heartbeat")) {
         json::object reply;
-        reply["id"] = member(message, "id");
+        reply["id"] = json_copy(member(message, "id"));
         reply["method"] = "public/respond-heartbeat";
         return write_json_sorted(reply);
     }
@@ -31,15 +34,25 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         const auto& levels = member(element(data, 0), "update");
         apply_book_levels(book, member(levels, "bids"), member(levels, "asks"), false);
     } else if (text_is(channel, "trade")) {
-        const auto* list = data.if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = data;
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             take_trade(book, saturating_i64(json_number(member(t, "t"))), now_ms, json_number(member(t, "p")),
                        json_number(member(t, "q")), text_is(member(t, "s"), "BUY"));
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

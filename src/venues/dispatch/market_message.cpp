@@ -29,13 +29,12 @@
 
 namespace dudovevo {
 
-std::optional<std::string> parse_market_message(VenueId venue, const boost::json::value& message,
-                                                BookState& book) {
+namespace {
+
+template <class Message>
+std::optional<std::string> dispatch(VenueId venue, const Message& m, BookState& book, std::int64_t now) {
     using V = VenueId;
     using K = MarketKind;
-    const auto& m = message;
-    // One clock reading per message: every trade of a batch measures its latency against the same now.
-    const std::int64_t now = now_ms();
     switch (venue) {
         case V::Vornex: return std::nullopt;       // the Vornex feed reads its own stream
         case V::BinanceUsdm: return std::nullopt;  // the Binance feeds
@@ -83,6 +82,28 @@ std::optional<std::string> parse_market_message(VenueId venue, const boost::json
         case V::WeexUsdt: return weex::market_message(m, book, now);
     }
     return std::nullopt;  // not reached: the switch names every venue
+}
+
+}  // namespace
+
+std::optional<std::string> parse_market_message(VenueId venue, const boost::json::value& message,
+                                                BookState& book) {
+    // One clock reading per message: every trade of a batch measures its latency against the same now.
+    return dispatch(venue, message, book, now_ms());
+}
+
+std::optional<std::string> parse_market_message(VenueId venue, const StreamValue& message, BookState& book) {
+    return dispatch(venue, message, book, now_ms());
+}
+
+std::optional<std::string> parse_market_message(VenueId venue, const boost::json::value& message,
+                                                BookState& book, std::int64_t now) {
+    return dispatch(venue, message, book, now);
+}
+
+std::optional<std::string> parse_market_message(VenueId venue, const StreamValue& message, BookState& book,
+                                                std::int64_t now) {
+    return dispatch(venue, message, book, now);
 }
 
 }  // namespace dudovevo

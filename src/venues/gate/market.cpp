@@ -16,8 +16,9 @@ namespace {
 
 namespace json = boost::json;
 
-void take_gate_trade(BookState& book, const json::value& t, bool spot, std::int64_t now_ms) {
-    if (!t.is_object()) return;
+template <class V>
+void take_gate_trade(BookState& book, const V& t, bool spot, std::int64_t now_ms) {
+    if (!is_object(t)) return;
     const auto time = saturating_i64(json_number(member(t, "create_time_ms")));
     const double price = json_number(member(t, "price"));
     if (spot) {
@@ -32,8 +33,11 @@ void take_gate_trade(BookState& book, const json::value& t, bool spot, std::int6
 
 }  // namespace
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms,
-                                          MarketKind kind) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms,
+                                               MarketKind kind) {
     const auto channel = text_of(member(message, "channel"));
     const auto& event = member(message, "event");
     if (channel.ends_with(".order_book")) {
@@ -47,13 +51,25 @@ std::optional<std::string> market_message(const json::value& message, BookState&
     if (channel.ends_with(".trades") && text_is(event, "update")) {
         const bool spot = kind == MarketKind::Spot;
         const auto& result = member(message, "result");
-        if (const auto* list = result.if_array()) {
-            for (const auto& t : *list) take_gate_trade(book, t, spot, now_ms);
+        if (is_array(result)) {
+            for (const auto& t : items(result)) take_gate_trade(book, t, spot, now_ms);
         } else {
             take_gate_trade(book, result, spot, now_ms);
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms,
+                                          MarketKind kind) {
+    return read_market_message(message, book, now_ms, kind);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms,
+                                          MarketKind kind) {
+    return read_market_message(message, book, now_ms, kind);
 }
 
 namespace {

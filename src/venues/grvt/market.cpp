@@ -13,19 +13,32 @@ namespace dudovevo::grvt {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& stream = member(message, "stream");
     const auto& feed = member(message, "feed");
     if (text_is(stream, "v1.book.s")) {
         apply_book_levels(book, member(feed, "bids"), member(feed, "asks"), true);
     } else if (text_is(stream, "v1.trade")) {
-        if (!feed.is_object()) return std::nullopt;
+        if (!is_object(feed)) return std::nullopt;
         // Event times are nanoseconds, usually sent as text.
         take_trade(book, saturating_i64(json_number(member(feed, "event_time")) / 1e6), now_ms,
                    json_number(member(feed, "price")), json_number(member(feed, "size")),
                    is_true(member(feed, "is_taker_buyer")));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

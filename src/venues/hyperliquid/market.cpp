@@ -13,7 +13,10 @@ namespace dudovevo::hyperliquid {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& channel = member(message, "channel");
     const auto& data = member(message, "data");
     if (text_is(channel, "l2Book")) {
@@ -21,10 +24,10 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         const auto& levels = member(data, "levels");
         apply_book_levels(book, element(levels, 0), element(levels, 1), true);
     } else if (text_is(channel, "trades")) {
-        const auto* list = data.if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = data;
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             // "B" is a taker buy (bid side aggressed), "A" a sell.
             take_trade(book, saturating_i64(json_number(member(t, "time"))), now_ms,
                        json_number(member(t, "px")), json_number(member(t, "sz")),
@@ -32,6 +35,16 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 // The perpetuals are named by the symbol, the spot pairs by the coin id the lookup found.

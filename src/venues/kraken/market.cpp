@@ -3,6 +3,8 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <utility>
+#include <vector>
 
 #include "core/json.hpp"
 #include "market/book_updates.hpp"
@@ -13,8 +15,10 @@ namespace dudovevo::kraken {
 
 namespace json = boost::json;
 
-std::optional<std::string> spot_market_message(const json::value& message, BookState& book,
-                                               std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_spot_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& channel = member(message, "channel");
     const auto& data = member(message, "data");
     if (text_is(channel, "book")) {
@@ -22,10 +26,10 @@ std::optional<std::string> spot_market_message(const json::value& message, BookS
         apply_book_levels(book, member(levels, "bids"), member(levels, "asks"),
                           text_is(member(message, "type"), "snapshot"));
     } else if (text_is(channel, "trade")) {
-        const auto* list = data.if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = data;
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             // The stamp is an RFC 3339 text; the receive time stands in for it.
             take_trade(book, std::nullopt, now_ms, json_number(member(t, "price")),
                        json_number(member(t, "qty")), text_is(member(t, "side"), "buy"));
@@ -34,26 +38,50 @@ std::optional<std::string> spot_market_message(const json::value& message, BookS
     return std::nullopt;
 }
 
-std::optional<std::string> perp_market_message(const json::value& message, BookState& book,
+}  // namespace
+
+std::optional<std::string> spot_market_message(const json::value& message, BookState& book,
                                                std::int64_t now_ms) {
+    return read_spot_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> spot_market_message(const StreamValue& message, BookState& book,
+                                               std::int64_t now_ms) {
+    return read_spot_market_message(message, book, now_ms);
+}
+
+namespace {
+
+template <class V>
+std::optional<std::string> read_perp_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& feed = member(message, "feed");
     if (text_is(feed, "book_snapshot")) {
         apply_book_levels(book, member(message, "bids"), member(message, "asks"), true);
     } else if (text_is(feed, "book")) {
         // Each delta is one level of one side; qty 0 removes it.
-        const json::value level = json::array{json::array{member(message, "price"), member(message, "qty")}};
-        const json::value none = json::array{};
-        if (text_is(member(message, "side"), "buy")) {
-            apply_book_levels(book, level, none, false);
-        } else {
-            apply_book_levels(book, none, level, false);
+        std::vector<BookLevel> level;
+        if (auto l = level_of(json_number(member(message, "price")), json_number(member(message, "qty")))) {
+            level.push_back(*l);
         }
+        update_book_side(text_is(member(message, "side"), "buy") ? book.bids : book.asks, std::move(level));
     } else if (text_is(feed, "trade")) {
         take_trade(book, saturating_i64(json_number(member(message, "time"))), now_ms,
                    json_number(member(message, "price")), json_number(member(message, "qty")),
                    text_is(member(message, "side"), "buy"));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> perp_market_message(const json::value& message, BookState& book,
+                                               std::int64_t now_ms) {
+    return read_perp_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> perp_market_message(const StreamValue& message, BookState& book,
+                                               std::int64_t now_ms) {
+    return read_perp_market_message(message, book, now_ms);
 }
 
 MarketConnector spot_market_connector(const ConnectorInputs& in) {

@@ -14,21 +14,34 @@ namespace dudovevo::kucoin {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto topic = text_of(member(message, "topic"));
     const auto& data = member(message, "data");
     const auto has = [&](std::string_view part) { return topic.find(part) != std::string_view::npos; };
     if (has("level2Depth50")) {
         apply_book_levels(book, member(data, "bids"), member(data, "asks"), true);
     } else if (has("execution") || has("/market/match")) {
-        if (!data.is_object()) return std::nullopt;
+        if (!is_object(data)) return std::nullopt;
         // Futures stamp "ts", spot "time"; both in nanoseconds.
         const auto& ts = member(data, "ts");
-        const auto& stamp = ts.is_null() ? member(data, "time") : ts;
+        const auto& stamp = is_null(ts) ? member(data, "time") : ts;
         take_trade(book, saturating_i64(json_number(stamp) / 1e6), now_ms, json_number(member(data, "price")),
                    json_number(member(data, "size")), text_is(member(data, "side"), "buy"));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 namespace {

@@ -13,11 +13,14 @@ namespace dudovevo::lbank {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     if (text_is(member(message, "action"), "ping")) {
         json::object reply;
         reply["action"] = "pong";
-        reply["pong"] = member(message, "ping");
+        reply["pong"] = json_copy(member(message, "ping"));
         return write_json_sorted(reply);
     }
     const auto& type = member(message, "type");
@@ -26,13 +29,23 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         apply_book_levels(book, member(depth, "bids"), member(depth, "asks"), true);
     } else if (text_is(type, "trade")) {
         const auto& t = member(message, "trade");
-        if (!t.is_object()) return std::nullopt;
+        if (!is_object(t)) return std::nullopt;
         // "buy" and "buy_market" alike; the trade's "TS" is a text without a time zone, so the
         // receive time serves instead.
         take_trade(book, std::nullopt, now_ms, json_number(member(t, "price")),
                    json_number(member(t, "volume")), text_of(member(t, "direction")).starts_with("buy"));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

@@ -21,7 +21,10 @@ constexpr std::int64_t kMicrosecondsFrom = 10'000'000'000'000;
 
 }  // namespace
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     // Types are "subscribed/<channel>" for the first message of a channel, then "update/<channel>".
     const std::string_view type = text_of(member(message, "type"));
     if (type.ends_with("order_book")) {
@@ -29,10 +32,10 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         apply_book_levels(book, member(levels, "bids"), member(levels, "asks"),
                           type.starts_with("subscribed"));
     } else if (type.ends_with("trade")) {
-        const auto* list = member(message, "trades").if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = member(message, "trades");
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             std::int64_t time = saturating_i64(json_number(member(t, "timestamp")));
             if (time > kMicrosecondsFrom) time /= 1000;
             // The maker sat on the ask, so the taker bought.
@@ -41,6 +44,16 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

@@ -9,6 +9,7 @@
 
 #include "core/result.hpp"
 #include "market/book_state.hpp"
+#include "market/stream_value.hpp"
 #include "venues/market_connector.hpp"
 
 namespace dudovevo::lighter {
@@ -16,6 +17,7 @@ namespace dudovevo::lighter {
 // One public message applied to the book; the text to send back when it is a heartbeat.
 std::optional<std::string> market_message(const boost::json::value& message, BookState& book,
                                           std::int64_t now_ms);
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms);
 
 MarketConnector market_connector(const ConnectorInputs& in);
 

@@ -15,8 +15,9 @@ namespace {
 
 namespace json = boost::json;
 
-void take_deal(BookState& book, const json::value& t, std::int64_t now_ms) {
-    if (!t.is_object()) return;
+template <class V>
+void take_deal(BookState& book, const V& t, std::int64_t now_ms) {
+    if (!is_object(t)) return;
     // "T" is 1 for a taker buy and 2 for a sell, sometimes sent as text.
     take_trade(book, saturating_i64(json_number(member(t, "t"))), now_ms, json_number(member(t, "p")),
                json_number(member(t, "v")), json_number(member(t, "T")) == 1.0);
@@ -24,19 +25,32 @@ void take_deal(BookState& book, const json::value& t, std::int64_t now_ms) {
 
 }  // namespace
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& channel = member(message, "channel");
     const auto& data = member(message, "data");
     if (text_is(channel, "push.depth.full")) {
         apply_book_levels(book, member(data, "bids"), member(data, "asks"), true);
     } else if (text_is(channel, "push.deal")) {
-        if (const auto* list = data.if_array()) {
-            for (const auto& t : *list) take_deal(book, t, now_ms);
+        if (is_array(data)) {
+            for (const auto& t : items(data)) take_deal(book, t, now_ms);
         } else {
             take_deal(book, data, now_ms);
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 // MEXC and Ourbit speak the same contract protocol.

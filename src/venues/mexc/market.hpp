@@ -8,6 +8,7 @@
 
 #include "core/endpoints.hpp"
 #include "market/book_state.hpp"
+#include "market/stream_value.hpp"
 #include "venues/market_connector.hpp"
 
 namespace dudovevo::mexc {
@@ -15,6 +16,7 @@ namespace dudovevo::mexc {
 // One public message applied to the book; the text to send back when it is a heartbeat.
 std::optional<std::string> market_message(const boost::json::value& message, BookState& book,
                                           std::int64_t now_ms);
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms);
 
 // MEXC and Ourbit speak the same contract protocol on their own hosts.
 MarketConnector market_connector(const ConnectorInputs& in, Endpoint stream);

@@ -13,25 +13,47 @@ namespace dudovevo::okx {
 
 namespace json = boost::json;
 
-std::string_view channel_of(const json::value& message) {
-    return text_of(member(member(message, "arg"), "channel"));
-}
+namespace {
 
-bool is_snapshot(const json::value& message) { return text_is(member(message, "action"), "snapshot"); }
-
-void take_trades(BookState& book, const json::value& data, std::string_view price_member,
-                 std::string_view size_member, std::int64_t now_ms) {
-    const auto* list = data.if_array();
-    if (list == nullptr) return;
-    for (const auto& t : *list) {
-        if (!t.is_object()) continue;
+template <class V>
+void take_trades_of(BookState& book, const V& data, std::string_view price_member,
+                    std::string_view size_member, std::int64_t now_ms) {
+    for (const auto& t : items(data)) {
+        if (!is_object(t)) continue;
         take_trade(book, saturating_i64(json_number(member(t, "ts"))), now_ms,
                    json_number(member(t, price_member)), json_number(member(t, size_member)),
                    text_is(member(t, "side"), "buy"));
     }
 }
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+}  // namespace
+
+std::string_view channel_of(const json::value& message) {
+    return text_of(member(member(message, "arg"), "channel"));
+}
+
+std::string_view channel_of(const StreamValue& message) {
+    return text_of(member(member(message, "arg"), "channel"));
+}
+
+bool is_snapshot(const json::value& message) { return text_is(member(message, "action"), "snapshot"); }
+
+bool is_snapshot(const StreamValue& message) { return text_is(member(message, "action"), "snapshot"); }
+
+void take_trades(BookState& book, const json::value& data, std::string_view price_member,
+                 std::string_view size_member, std::int64_t now_ms) {
+    take_trades_of(book, data, price_member, size_member, now_ms);
+}
+
+void take_trades(BookState& book, const StreamValue& data, std::string_view price_member,
+                 std::string_view size_member, std::int64_t now_ms) {
+    take_trades_of(book, data, price_member, size_member, now_ms);
+}
+
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto channel = channel_of(message);
     if (channel == "books") {
         const auto& levels = element(member(message, "data"), 0);
@@ -40,6 +62,16 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         take_trades(book, member(message, "data"), "px", "sz", now_ms);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector books_and_trades(const ConnectorInputs& in, Endpoint base, std::string_view path) {

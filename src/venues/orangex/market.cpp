@@ -13,26 +13,59 @@ namespace dudovevo::orangex {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::vector<BookLevel> read_changes(const V& list) {
+    std::vector<BookLevel> out;
+    for (const auto& entry : items(list)) {
+        const double size = text_is(element(entry, 0), "delete") ? 0.0 : json_number(element(entry, 2));
+        if (auto level = level_of(json_number(element(entry, 1)), size)) out.push_back(*level);
+    }
+    return out;
+}
+
+template <class V>
+void apply_changes(BookState& book, const V& bids, const V& asks, bool snapshot) {
+    if (snapshot) {
+        replace_book_side(book.bids, read_changes(bids));
+        replace_book_side(book.asks, read_changes(asks));
+    } else {
+        update_book_side(book.bids, read_changes(bids));
+        update_book_side(book.asks, read_changes(asks));
+    }
+}
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& params = member(message, "params");
     const std::string_view channel = text_of(member(params, "channel"));
     const auto& data = member(params, "data");
     if (channel.starts_with("book.")) {
         // Book entries are [action, price, size]; a "delete" removes the level whatever size it names.
-        const json::value bids = read_delete_pairs(member(data, "bids"));
-        const json::value asks = read_delete_pairs(member(data, "asks"));
-        apply_book_levels(book, bids, asks, text_is(member(data, "type"), "snapshot"));
+        apply_changes(book, member(data, "bids"), member(data, "asks"),
+                      text_is(member(data, "type"), "snapshot"));
     } else if (channel.starts_with("trades.")) {
-        const auto* list = data.if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = data;
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             take_trade(book, saturating_i64(json_number(member(t, "timestamp"))), now_ms,
                        json_number(member(t, "price")), json_number(member(t, "amount")),
                        text_is(member(t, "direction"), "buy"));
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

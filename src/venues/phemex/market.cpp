@@ -13,23 +13,35 @@ namespace dudovevo::phemex {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
-    const auto* obj = message.if_object();
-    if (obj == nullptr) return std::nullopt;
-    if (const auto* levels = obj->if_contains("orderbook_p")) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
+    if (!is_object(message)) return std::nullopt;
+    if (const auto levels = find_member(message, "orderbook_p")) {
         apply_book_levels(book, member(*levels, "bids"), member(*levels, "asks"),
                           text_is(member(message, "type"), "snapshot"));
         return std::nullopt;
     }
-    const auto* list = member(message, "trades_p").if_array();
-    if (list == nullptr) return std::nullopt;
-    for (const auto& t : *list) {
+    const auto& list = member(message, "trades_p");
+    if (!is_array(list)) return std::nullopt;
+    for (const auto& t : items(list)) {
         // Each trade is [time ns, side, price, size].
-        if (!t.is_array()) continue;
+        if (!is_array(t)) continue;
         take_trade(book, saturating_i64(json_number(element(t, 0)) / 1e6), now_ms, json_number(element(t, 2)),
                    json_number(element(t, 3)), text_is(element(t, 1), "Buy"));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

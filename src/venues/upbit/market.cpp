@@ -13,22 +13,42 @@ namespace dudovevo::upbit {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& type = member(message, "type");
     if (text_is(type, "orderbook")) {
         // Each unit carries one bid and one ask price; the units together are the whole book.
         const auto& units = member(message, "orderbook_units");
-        const json::value none = json::array{};
-        const auto& list = units.is_array() ? units : none;
-        const json::value bids = read_best_bid(list);
-        const json::value asks = read_best_ask(list);
-        apply_book_levels(book, bids, asks, true);
+        std::vector<BookLevel> bids;
+        std::vector<BookLevel> asks;
+        for (const auto& unit : items(units)) {
+            const auto bid =
+                level_of(json_number(member(unit, "bid_price")), json_number(member(unit, "bid_size")));
+            if (bid) bids.push_back(*bid);
+            const auto ask =
+                level_of(json_number(member(unit, "ask_price")), json_number(member(unit, "ask_size")));
+            if (ask) asks.push_back(*ask);
+        }
+        replace_book_side(book.bids, std::move(bids));
+        replace_book_side(book.asks, std::move(asks));
     } else if (text_is(type, "trade")) {
         take_trade(book, saturating_i64(json_number(member(message, "trade_timestamp"))), now_ms,
                    json_number(member(message, "trade_price")), json_number(member(message, "trade_volume")),
                    text_is(member(message, "ask_bid"), "BID"));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

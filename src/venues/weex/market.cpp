@@ -14,13 +14,14 @@ namespace dudovevo::weex {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     // The stream sends only diffs; the feed seeds the book from the REST depth wrapped as "__snapshot".
-    if (const auto* obj = message.if_object()) {
-        if (const auto* body = obj->if_contains("__snapshot")) {
-            apply_book_levels(book, member(*body, "bids"), member(*body, "asks"), true);
-            return std::nullopt;
-        }
+    if (const auto body = find_member(message, "__snapshot")) {
+        apply_book_levels(book, member(*body, "bids"), member(*body, "asks"), true);
+        return std::nullopt;
     }
     if (text_is(member(message, "event"), "ping")) {
         json::object reply;
@@ -32,16 +33,26 @@ std::optional<std::string> market_message(const json::value& message, BookState&
     if (text_is(e, "depth")) {
         apply_book_levels(book, member(message, "b"), member(message, "a"), false);
     } else if (text_is(e, "trade")) {
-        const auto* list = member(message, "d").if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = member(message, "d");
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             // "m" says the buyer was the maker; only an explicit true makes the taker a seller.
             take_trade(book, saturating_i64(json_number(member(t, "T"))), now_ms, json_number(member(t, "p")),
                        json_number(member(t, "q")), !is_true(member(t, "m")));
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

@@ -13,7 +13,10 @@ namespace dudovevo::whitebit {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms) {
     const auto& method = member(message, "method");
     const auto& params = member(message, "params");
     if (text_is(method, "depth_update")) {
@@ -22,10 +25,10 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         apply_book_levels(book, member(levels, "bids"), member(levels, "asks"), is_true(element(params, 0)));
     } else if (text_is(method, "trades_update")) {
         // params: [market, [trade, ...]]
-        const auto* list = element(params, 1).if_array();
-        if (list == nullptr) return std::nullopt;
-        for (const auto& t : *list) {
-            if (!t.is_object()) continue;
+        const auto& list = element(params, 1);
+        if (!is_array(list)) return std::nullopt;
+        for (const auto& t : items(list)) {
+            if (!is_object(t)) continue;
             // Times are seconds with a fraction.
             take_trade(book, saturating_i64(json_number(member(t, "time")) * 1000.0), now_ms,
                        json_number(member(t, "price")), json_number(member(t, "amount")),
@@ -33,6 +36,16 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms) {
+    return read_market_message(message, book, now_ms);
 }
 
 MarketConnector market_connector(const ConnectorInputs& in) {

@@ -13,14 +13,17 @@ namespace dudovevo::xt {
 
 namespace json = boost::json;
 
-std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms,
-                                          MarketKind kind) {
+namespace {
+
+template <class V>
+std::optional<std::string> read_market_message(const V& message, BookState& book, std::int64_t now_ms,
+                                               MarketKind kind) {
     const auto& topic = member(message, "topic");
     const auto& data = member(message, "data");
     if (text_is(topic, "depth")) {
         apply_book_levels(book, member(data, "b"), member(data, "a"), true);
     } else if (text_is(topic, "trade")) {
-        if (!data.is_object()) return std::nullopt;
+        if (!is_object(data)) return std::nullopt;
         const auto time = saturating_i64(json_number(member(data, "t")));
         const double price = json_number(member(data, "p"));
         if (kind == MarketKind::Spot) {
@@ -33,6 +36,18 @@ std::optional<std::string> market_message(const json::value& message, BookState&
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> market_message(const json::value& message, BookState& book, std::int64_t now_ms,
+                                          MarketKind kind) {
+    return read_market_message(message, book, now_ms, kind);
+}
+
+std::optional<std::string> market_message(const StreamValue& message, BookState& book, std::int64_t now_ms,
+                                          MarketKind kind) {
+    return read_market_message(message, book, now_ms, kind);
 }
 
 namespace {
