@@ -82,16 +82,17 @@ std::string env_text(const char* name) {
 std::shared_ptr<ssl::context> shared_tls_context(error_code& ec) {
     // Loading the roots takes tens of milliseconds; the settings are the same for every client, so
     // one context per root location serves them all. A load that failed is tried again next time.
+    // Never destroyed: OpenSSL cleans up at exit, before a static's destructor would free them.
     static std::mutex mutex;
-    static std::map<std::pair<std::string, std::string>, std::shared_ptr<ssl::context>> contexts;
+    static auto* contexts = new std::map<std::pair<std::string, std::string>, std::shared_ptr<ssl::context>>;
     auto key = std::make_pair(env_text("SSL_CERT_FILE"), env_text("SSL_CERT_DIR"));
     std::lock_guard lock(mutex);
-    if (auto it = contexts.find(key); it != contexts.end()) {
+    if (auto it = contexts->find(key); it != contexts->end()) {
         ec = {};
         return it->second;
     }
     auto context = make_tls_context(ec);
-    if (!ec) contexts.emplace(std::move(key), context);
+    if (!ec) contexts->emplace(std::move(key), context);
     return context;
 }
 
