@@ -72,6 +72,7 @@ int open_window(Runtime& runtime, std::span<const std::string> args, std::shared
     DudovevoApp app(runtime);
     load_app_state(app);
     adopt_vornex_client(app, std::move(web));
+    check_keys_on_connect(app);
     connect_saved_connections(app);
     open_first_columns(app, !args.empty() ? args[0] : std::string(),
                        args.size() > 1 ? args[1] : std::string());

@@ -10,6 +10,9 @@ namespace dudovevo {
 
 struct DudovevoApp;
 
+// From here on a connect checks the keys at the venue and logs what it said.
+void check_keys_on_connect(DudovevoApp& app);
+
 // Connects the connection with the given key and secret and the pass phrase held for it, as its
 // profile and the Shabbat flag allow; refusals are logged.
 void connect_connection(DudovevoApp& app, std::uint32_t connection_id, std::string_view api_key,

@@ -1,6 +1,7 @@
 #include "trading/verify_connection_keys.hpp"
 
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include "sessions/key_check.hpp"
@@ -35,6 +36,13 @@ boost::asio::awaitable<std::string> verify_connection_keys(ConnectionClient clie
 std::optional<std::string> contract_specs_failure(const ConnectionClient& client) {
     if (client.kind() != ConnectionClientKind::Venue) return std::nullopt;
     return client.venue_client()->caches().contract_specs_failure();
+}
+
+boost::asio::awaitable<std::vector<std::string>> connection_key_check(ConnectionClient client) {
+    std::vector<std::string> lines;
+    lines.push_back(co_await verify_connection_keys(client));
+    if (auto failure = contract_specs_failure(client)) lines.push_back(std::move(*failure));
+    co_return lines;
 }
 
 }  // namespace dudovevo

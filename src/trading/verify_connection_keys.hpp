@@ -3,6 +3,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "trading/connection_client.hpp"
 
@@ -16,5 +17,9 @@ boost::asio::awaitable<std::string> verify_connection_keys(ConnectionClient clie
 // The line a contract list that did not load left on a generic futures client, for the log beside the
 // check's own text; none for every other client and for a list that loaded.
 std::optional<std::string> contract_specs_failure(const ConnectionClient& client);
+
+// What a connect's key check logs, in order: the check's own text, then the line a contract list
+// that did not load left on the client.
+boost::asio::awaitable<std::vector<std::string>> connection_key_check(ConnectionClient client);
 
 }  // namespace dudovevo

@@ -3,6 +3,7 @@
 #include <boost/asio/cancellation_type.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <utility>
+#include <vector>
 
 namespace dudovevo {
 
@@ -10,11 +11,11 @@ boost::asio::awaitable<void> verify_keys_task(ConnectionClient client, KeyCheck 
                                               std::shared_ptr<LogBuffer> log,
                                               std::shared_ptr<ConnectionStatus> status,
                                               std::uint32_t connection_id) {
-    const std::string text = co_await check(std::move(client));
+    const std::vector<std::string> lines = co_await check(std::move(client));
     // A check aborted by a disconnect ends with a transport error that says nothing about the keys.
     const auto cancelled = (co_await boost::asio::this_coro::cancellation_state).cancelled();
     if (cancelled != boost::asio::cancellation_type::none) co_return;
-    log_connection_line(log, *status, connection_id, text);
+    for (const std::string& line : lines) log_connection_line(log, *status, connection_id, line);
 }
 
 }  // namespace dudovevo

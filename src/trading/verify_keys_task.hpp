@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/log.hpp"
 #include "trading/connection_client.hpp"
@@ -12,11 +13,11 @@
 
 namespace dudovevo {
 
-// The venue's verdict on a client's keys and position mode, as one log line.
-using KeyCheck = std::function<boost::asio::awaitable<std::string>(ConnectionClient client)>;
+// The venue's verdict on a client's keys and position mode, as the log lines to write in order.
+using KeyCheck = std::function<boost::asio::awaitable<std::vector<std::string>>(ConnectionClient client)>;
 
-// Awaits the check once and writes whatever it says to the log and the connection's status; an
-// aborted check writes nothing.
+// Awaits the check once and writes whatever it says to the log and, line by line, the connection's
+// status; an aborted check writes nothing.
 boost::asio::awaitable<void> verify_keys_task(ConnectionClient client, KeyCheck check,
                                               std::shared_ptr<LogBuffer> log,
                                               std::shared_ptr<ConnectionStatus> status,

@@ -6,7 +6,12 @@
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
 #include <tuple>
+#include <utility>
 
 namespace dudovevo {
 
@@ -62,6 +67,32 @@ std::shared_ptr<ssl::context> make_tls_context(error_code& ec) {
     if (!ec) context->set_verify_mode(ssl::verify_peer, ec);
     // Verification stays on whatever happened above: a context that trusts nothing fails safe.
     if (ec) context->set_verify_mode(ssl::verify_peer, ignored);
+    return context;
+}
+
+namespace {
+
+std::string env_text(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<ssl::context> shared_tls_context(error_code& ec) {
+    // Loading the roots takes tens of milliseconds; the settings are the same for every client, so
+    // one context per root location serves them all. A load that failed is tried again next time.
+    // Never destroyed: OpenSSL cleans up at exit, before a static's destructor would free them.
+    static std::mutex mutex;
+    static auto* contexts = new std::map<std::pair<std::string, std::string>, std::shared_ptr<ssl::context>>;
+    auto key = std::make_pair(env_text("SSL_CERT_FILE"), env_text("SSL_CERT_DIR"));
+    std::lock_guard lock(mutex);
+    if (auto it = contexts->find(key); it != contexts->end()) {
+        ec = {};
+        return it->second;
+    }
+    auto context = make_tls_context(ec);
+    if (!ec) contexts->emplace(std::move(key), context);
     return context;
 }
 

@@ -36,6 +36,10 @@ boost::asio::awaitable<std::optional<ConnectFailure>> open_tcp(boost::asio::ip::
 // failure to load the roots; the context is usable either way.
 std::shared_ptr<boost::asio::ssl::context> make_tls_context(boost::system::error_code& ec);
 
+// The same settings, made once per root location (SSL_CERT_FILE and SSL_CERT_DIR as they are now)
+// and shared by every client; a context whose roots failed to load is not kept.
+std::shared_ptr<boost::asio::ssl::context> shared_tls_context(boost::system::error_code& ec);
+
 struct TlsFailure {
     bool server_name = false;  // the name could not be set for SNI
     bool timed_out = false;

@@ -175,7 +175,7 @@ bool still_usable(Connection& c) {
 struct HttpClient::Impl {
     // One TLS context per client; a failure to load the roots leaves one that trusts nothing.
     explicit Impl(std::optional<ProxyRecord> record)
-        : proxy(std::move(record)), tls(make_tls_context(ignored)) {}
+        : proxy(std::move(record)), tls(shared_tls_context(ignored)) {}
 
     // An idle connection for the key that the server has not closed, or null.
     std::unique_ptr<Connection> take(const std::string& key) {

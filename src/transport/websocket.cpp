@@ -151,8 +151,8 @@ Error late_or(bool timed_out, bool cancelled, const error_code& ec) {
 
 Result<std::shared_ptr<ssl::context>> tls_context() {
     error_code ec;
-    // Made per connection, so a changed SSL_CERT_FILE counts from the next connect on.
-    auto context = make_tls_context(ec);
+    // Looked up per connection, so a changed SSL_CERT_FILE counts from the next connect on.
+    auto context = shared_tls_context(ec);
     if (ec) return Error{"TLS error: " + ec.message()};
     return context;
 }

@@ -263,8 +263,8 @@ TEST_F(ConnectConnectionTest, DisconnectingDropsTheClientAndAbortsItsStream) {
 TEST_F(ConnectConnectionTest, TheKeyCheckWritesItsLineToTheLogAndTheStatus) {
     const ConnectionProfile p = profile(11, "binance_usdm");
     state_.starters.verify_keys =
-        default_connect_starters({}, [](ConnectionClient) -> asio::awaitable<std::string> {
-            co_return "Binance: ключи приняты, режим позиций односторонний";
+        default_connect_starters({}, [](ConnectionClient) -> asio::awaitable<std::vector<std::string>> {
+            co_return std::vector<std::string>{"Binance: ключи приняты, режим позиций односторонний"};
         }).verify_keys;
     connect(&p, "k", "s");
     state_.key_check_tasks.at(11).join();
@@ -276,9 +276,9 @@ TEST_F(ConnectConnectionTest, DisconnectingAbortsAKeyCheckStillWaitingForTheVenu
     const ConnectionProfile p = profile(12, "binance_usdm");
     auto ended = std::make_shared<std::atomic<bool>>(false);
     state_.starters.verify_keys =
-        default_connect_starters({}, [ended](ConnectionClient) -> asio::awaitable<std::string> {
+        default_connect_starters({}, [ended](ConnectionClient) -> asio::awaitable<std::vector<std::string>> {
             co_await wait_until_aborted(ended);
-            co_return "too late";
+            co_return std::vector<std::string>{"too late"};
         }).verify_keys;
     connect(&p, "k", "s");
     disconnect_connection(state_, 12);

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/temp_home.hpp"
+#include "trading/verify_keys_task.hpp"
 
 namespace dudovevo {
 namespace {
@@ -55,6 +58,7 @@ class VerifyConnectionKeysTest : public ::testing::Test {
         return out.value_or("the check did not finish");
     }
 
+    TempHome home_;
     FakeHttpServer server_;
     Runtime runtime_{2};
     std::map<std::string, FakeResponse> routes_;
@@ -119,6 +123,33 @@ TEST_F(VerifyConnectionKeysTest, AContractListThatDidNotLoadIsLeftForTheLog) {
     EXPECT_EQ(verify("binance_usdm", Credentials{"key", "secret", ""}),
               "Binance: ключи приняты, режим позиций односторонний");
     EXPECT_EQ(contract_specs_failure(*binance), std::nullopt);
+}
+
+TEST_F(VerifyConnectionKeysTest, TheConnectsCheckLogsTheContractListFailureAfterItsOwnText) {
+    auto log = std::make_shared<LogBuffer>();
+    auto status = std::make_shared<ConnectionStatus>();
+    const auto check = [&](const char* venue_id) {
+        auto client = new_connection_client(venue_id, Credentials{"key", "c2VjcmV0", "pass"});
+        EXPECT_TRUE(client) << venue_id;
+        if (client)
+            run_until_complete(runtime_, "check",
+                               verify_keys_task(*client, connection_key_check, log, status, 7));
+        std::vector<std::string> texts;
+        for (const std::string& line : log->lines()) texts.push_back(line.substr(line.find("] ") + 2));
+        return texts;
+    };
+    // No route for the contract list: it fails with the fake's 404.
+    routes_ = {{"/api/v1/account-overview", json_body(R"({"code":"200000","data":{}})")}};
+    const std::vector<std::string> lines = check("kucoin_usdt");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "KuCoin: ключи приняты");
+    EXPECT_TRUE(lines[1].starts_with("KuCoin: список контрактов не загрузился: ")) << lines[1];
+    EXPECT_EQ(status->get(7), lines[1]);
+
+    routes_ = {{"/fapi/v1/positionSide/dual", json_body(R"({"dualSidePosition":false})")}};
+    EXPECT_EQ(check("binance_usdm").back(), "Binance: ключи приняты, режим позиций односторонний");
+    EXPECT_EQ(log->lines().size(), 3u);
+    EXPECT_EQ(status->get(7), "Binance: ключи приняты, режим позиций односторонний");
 }
 
 TEST_F(VerifyConnectionKeysTest, SpotPairsLandInTheConnectionsClient) {

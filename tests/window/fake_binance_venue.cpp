@@ -94,6 +94,9 @@ FakeBinanceVenue::FakeBinanceVenue()
           true) {
     http_.set_handler([](const RecordedRequest& r) {
         if (r.target.starts_with("/fapi/v1/exchangeInfo")) return FakeResponse{.body = exchange_info()};
+        // The key check: the keys taken, the account one-way.
+        if (r.target.starts_with("/fapi/v1/positionSide/dual"))
+            return FakeResponse{.body = R"({"dualSidePosition":false})"};
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }

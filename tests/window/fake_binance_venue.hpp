@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "support/fake_http_server.hpp"
 #include "support/streaming_ws_server.hpp"
@@ -23,6 +24,9 @@ class FakeBinanceVenue {
 
     // Lets every stream send its frames below `frames`.
     void release(std::size_t frames) { ws_.release(frames); }
+
+    // Every REST request the venue has had so far.
+    std::vector<RecordedRequest> rest_requests() const { return http_.requests(); }
 
     // A BTCUSDT price in steps of 0.1 as the venue writes it.
     static std::string btc_price(int steps);

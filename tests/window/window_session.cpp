@@ -155,6 +155,10 @@ std::string WindowSession::columns_state() const {
     return read_file(folder_ / "screenshot.png.columns.json").value_or("");
 }
 
+std::string WindowSession::status_lines() const {
+    return read_file(folder_ / "screenshot.png.status.json").value_or("");
+}
+
 void WindowSession::settle() {
     // A picture is taken at the end of a frame, so the second one ends a frame that began after the
     // first had been written, and that frame had read every input event sent before this call.

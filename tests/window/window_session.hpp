@@ -58,6 +58,8 @@ class WindowSession {
     Picture screenshot();
     // The columns' state the terminal wrote with the last screenshot (a JSON array).
     std::string columns_state() const;
+    // The line under each connection's settings row, with the last screenshot (a JSON object by id).
+    std::string status_lines() const;
     // Waits until the terminal has finished two more frames.
     void settle();
 

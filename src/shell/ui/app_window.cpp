@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include <atomic>
+#include <boost/json/object.hpp>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "core/file_io.hpp"
+#include "core/json.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/columns_area.hpp"
 #include "shell/ui/embedded_assets.hpp"
@@ -68,11 +70,25 @@ void set_window_icon(GLFWwindow* window) {
 }
 
 // Whole-window tests set DUDOVEVO_SCREENSHOT to a file and send SIGUSR1 when they want a picture of what
-// the window shows, with the columns' state in "<file>.columns.json"; nothing of this is set up
-// otherwise.
+// the window shows, with the columns' state in "<file>.columns.json" and the line under each
+// connection's settings row in "<file>.status.json"; nothing of this is set up otherwise.
 std::atomic<bool> screenshot_wanted{false};
 
 void on_screenshot_signal(int) { screenshot_wanted.store(true); }
+
+// {"<connection id>": "<line>"} for every connection that has a line to show.
+std::string connection_status_json(const DudovevoApp& app) {
+    boost::json::object lines;
+    for (const ConnectionProfile& c : app.connections) {
+        if (auto line = app.trading.status->get(c.id)) lines[std::to_string(c.id)] = *line;
+    }
+    return write_json_sorted(lines);
+}
+
+void write_state_file(const std::string& file, const std::string& text) {
+    if (auto written = write_file_atomic(file, text); !written)
+        std::fprintf(stderr, "screenshot: %s\n", written.error().text.c_str());
+}
 
 std::optional<std::filesystem::path> screenshot_file() {
     const char* path = std::getenv("DUDOVEVO_SCREENSHOT");
@@ -143,10 +159,9 @@ Result<void> run_app_window(DudovevoApp& app) {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (screenshot && screenshot_wanted.exchange(false)) {
             // The state first: a test takes the picture's arrival as the sign that both are there.
-            const std::string state = columns_state_json(app, ImGui::GetIO().DisplaySize.x);
-            if (auto written = write_file_atomic(screenshot->string() + ".columns.json", state); !written) {
-                std::fprintf(stderr, "screenshot: %s\n", written.error().text.c_str());
-            }
+            write_state_file(screenshot->string() + ".columns.json",
+                             columns_state_json(app, ImGui::GetIO().DisplaySize.x));
+            write_state_file(screenshot->string() + ".status.json", connection_status_json(app));
             if (auto saved = save_framebuffer_png(*screenshot, width, height); !saved) {
                 std::fprintf(stderr, "screenshot: %s\n", saved.error().text.c_str());
             }

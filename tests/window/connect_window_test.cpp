@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file_io.hpp"
+#include "core/platform/process.hpp"
+#include "window/fake_binance_venue.hpp"
+#include "window/window_session.hpp"
+
+namespace dudovevo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr Point kSettingsButton{48, 16};
+constexpr Point kConnectionsTab{290, 83};
+constexpr Point kFirstConnectionSwitch{692, 139};
+
+constexpr const char* kService = "Kestrix Dudovevo";
+constexpr const char* kApiKey = "KEY-connect-window-2024";
+constexpr const char* kApiSecret = "SECRET-connect-window-4048";
+// An id no other window test uses: the tests share one throw-away keyring.
+constexpr const char* kConnectionId = "7";
+constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
+
+std::string account(const std::string& item) {
+    return std::string("connection-") + kConnectionId + "-" + item + "-v2";
+}
+
+bool store_secret(const std::string& name, const std::string& value) {
+    auto stored =
+        run_process({"secret-tool", "store", "--label=" + name, "service", kService, "account", name}, value);
+    return stored && stored->exit_code == 0;
+}
+
+void clear_secret(const std::string& name) {
+    (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
+}
+
+// The switch's box shows a tick while on and one flat colour while off.
+bool switch_ticked(const Picture& p) {
+    const Rgb corner = p.at(kFirstConnectionSwitch.x - 6, kFirstConnectionSwitch.y - 6);
+    for (int y = kFirstConnectionSwitch.y - 6; y <= kFirstConnectionSwitch.y + 6; ++y) {
+        for (int x = kFirstConnectionSwitch.x - 6; x <= kFirstConnectionSwitch.x + 6; ++x) {
+            if (p.at(x, y) != corner) return true;
+        }
+    }
+    return false;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t signed_requests(const FakeBinanceVenue& venue) {
+    std::size_t n = 0;
+    for (const RecordedRequest& r : venue.rest_requests()) {
+        if (contains(r.target, "signature=")) ++n;
+    }
+    return n;
+}
+
+class ConnectWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { folder_ = make_window_test_folder(); }
+
+    void TearDown() override {
+        session_.reset();
+        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_secret(account(item));
+        finish_window_test_folder(folder_, HasFailure());
+    }
+
+    // Frames until `ok` holds or ten seconds have passed.
+    bool wait_until(const std::function<bool()>& ok) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
+        return ok();
+    }
+
+    void click(Point p) { session_->click(p.x, p.y); }
+
+    FakeBinanceVenue venue_;
+    fs::path folder_;
+    std::unique_ptr<WindowSession> session_;
+};
+
+TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOffEndsItsSignedRequests) {
+    // The terminal reads keys under the real service name, so this needs the throw-away Secret Service
+    // of scripts/with-secret-service; never the user's own keyring.
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    ASSERT_TRUE(store_secret(account("api-key"), kApiKey));
+    ASSERT_TRUE(store_secret(account("api-secret"), kApiSecret));
+    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+    fs::create_directories(data);
+    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
+    ASSERT_TRUE(write_file_atomic(
+        data / "connections.json",
+        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
+            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
+    WindowSession& w = *session_;
+
+    const auto log = [&] { return read_file(w.data_folder() / "dudovevo.log").value_or(""); };
+    EXPECT_TRUE(wait_until([&] { return contains(log(), kAccepted); })) << log();
+    ASSERT_GE(signed_requests(venue_), 1u);
+    for (const RecordedRequest& r : venue_.rest_requests()) {
+        if (!contains(r.target, "signature=")) continue;
+        EXPECT_TRUE(r.target.starts_with("/fapi/v1/positionSide/dual?")) << r.target;
+        EXPECT_EQ(r.header("X-MBX-APIKEY"), kApiKey);  // the keys from the keyring
+    }
+
+    click(kSettingsButton);
+    click(kConnectionsTab);
+    EXPECT_TRUE(wait_until([&] { return contains(w.status_lines(), kAccepted); })) << w.status_lines();
+    EXPECT_EQ(w.status_lines(), std::string(R"({")") + kConnectionId + R"(":")" + kAccepted + R"("})");
+
+    // Off through the row's switch: the click ends frames after the one that took it, and that frame
+    // disconnected the connection.
+    EXPECT_TRUE(switch_ticked(w.screenshot()));
+    click(kFirstConnectionSwitch);
+    w.settle();
+    EXPECT_FALSE(switch_ticked(w.screenshot()));
+    const std::size_t at_switch_off = signed_requests(venue_);
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < until) w.settle();
+    EXPECT_EQ(signed_requests(venue_), at_switch_off);
+
+    // The client is gone: switching on again connects anew and checks the keys once more.
+    click(kFirstConnectionSwitch);
+    EXPECT_TRUE(wait_until([&] { return signed_requests(venue_) > at_switch_off; }));
+    EXPECT_TRUE(wait_until([&] {
+        const std::string text = log();
+        return text.find(kAccepted) != text.rfind(kAccepted);
+    })) << log();
+
+    // The keys went to the venue as headers and signatures only, never to the log or the output.
+    EXPECT_TRUE(w.terminal_running());
+    for (const std::string& text : {log(), w.output()}) {
+        EXPECT_FALSE(contains(text, kApiKey)) << text;
+        EXPECT_FALSE(contains(text, kApiSecret)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace dudovevo
