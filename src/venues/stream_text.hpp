@@ -21,8 +21,17 @@ namespace dudovevo::stream_text {
 
 namespace od = simdjson::ondemand;
 
+// What a reader keeps between its messages so that reading one allocates nothing once warm: the
+// on-demand parser, the padded copy of the frame, the level lists.
+struct ReaderState {
+    od::parser parser;
+    std::string padded;
+    std::vector<BookLevel> bids;
+    std::vector<BookLevel> asks;
+};
+
 // Copies the frame in front of the padding the parser reads past its end, and starts the document.
-bool start(od::parser& parser, std::string& padded, std::string_view text, od::document& doc);
+bool start(ReaderState& s, std::string_view text, od::document& doc);
 // Past the last value there is nothing but white space.
 bool at_end(od::document& doc);
 

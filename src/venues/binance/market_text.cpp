@@ -18,12 +18,7 @@ namespace dudovevo {
 namespace od = simdjson::ondemand;
 using stream_text::first_time;
 
-struct BinanceStreamReader::State {
-    od::parser parser;
-    std::string padded;
-    std::vector<BookLevel> bids;
-    std::vector<BookLevel> asks;
-};
+struct BinanceStreamReader::State : stream_text::ReaderState {};
 
 BinanceStreamReader::BinanceStreamReader() : state_(std::make_unique<State>()) {}
 BinanceStreamReader::~BinanceStreamReader() = default;
@@ -216,7 +211,7 @@ bool read_update_id(od::value value, std::uint64_t& out) {
 template <class Member>
 bool walk_message(BinanceStreamReader::State& s, std::string_view text, bool& has_data, Member&& member) {
     od::document doc;
-    if (!stream_text::start(s.parser, s.padded, text, doc)) return false;
+    if (!stream_text::start(s, text, doc)) return false;
     od::object top;
     if (doc.get_object().get(top) != simdjson::SUCCESS) return false;
     has_data = false;

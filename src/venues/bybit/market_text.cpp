@@ -17,11 +17,7 @@ namespace dudovevo::bybit {
 namespace od = simdjson::ondemand;
 using stream_text::first_time;
 
-struct StreamReader::State {
-    od::parser parser;
-    std::string padded;
-    std::vector<BookLevel> bids;
-    std::vector<BookLevel> asks;
+struct StreamReader::State : stream_text::ReaderState {
     std::vector<TradePrint> trades;
 };
 
@@ -115,7 +111,7 @@ bool read_message(StreamReader::State& s, std::string_view text, Message& out) {
     s.asks.clear();
     s.trades.clear();
     od::document doc;
-    if (!stream_text::start(s.parser, s.padded, text, doc)) return false;
+    if (!stream_text::start(s, text, doc)) return false;
     unsigned seen = 0;
     const bool read = stream_text::read_members(doc, [&](std::string_view key, od::value member) {
         if (key == "topic")

@@ -29,11 +29,7 @@ struct Trade {
 
 }  // namespace
 
-struct StreamReader::State {
-    od::parser parser;
-    std::string padded;
-    std::vector<BookLevel> bids;
-    std::vector<BookLevel> asks;
+struct StreamReader::State : stream_text::ReaderState {
     std::vector<BookLevel> unused;  // the levels of depth elements after the first
     std::vector<Trade> trades;
 };
@@ -121,7 +117,7 @@ bool read_message(StreamReader::State& s, std::string_view text, Message& out) {
     s.asks.clear();
     s.trades.clear();
     od::document doc;
-    if (!stream_text::start(s.parser, s.padded, text, doc)) return false;
+    if (!stream_text::start(s, text, doc)) return false;
     unsigned seen = 0;
     const bool read = stream_text::read_members(doc, [&](std::string_view key, od::value member) {
         if (key == "topic")
