@@ -88,36 +88,11 @@ void BM_BybitStream_TreePath(benchmark::State& state) {
     per_message(state);
 }
 
-// Runs the whole stream through the text reader; the allocations counted are those of the pass.
-std::size_t text_pass(bybit::StreamReader& reader, BookState& book, bool& ok) {
-    const std::size_t before = allocation_count();
-    for (const auto& text : stream()) {
-        if (!bybit::apply_bybit_text(reader, text, book, kNow)) ok = false;
-    }
-    return allocation_count() - before;
-}
-
 void BM_BybitStream_TextPath(benchmark::State& state) {
-    bybit::StreamReader reader;
-    bool ok = true;
-    std::size_t counted = 0;
-    {
-        // One pass to warm the reader, one to count what a warm reader allocates.
-        BookState book;
-        text_pass(reader, book, ok);
-        book = BookState{};
-        counted = text_pass(reader, book, ok);
-    }
-    for (auto _ : state) {
-        BookState book;
-        for (const auto& text : stream()) {
-            if (!bybit::apply_bybit_text(reader, text, book, kNow)) ok = false;
-        }
-        benchmark::DoNotOptimize(book.bids.size());
-    }
-    if (!ok) state.SkipWithError("the text path refused a message");
-    per_message(state);
-    state.counters["allocations_per_message"] = static_cast<double>(counted) / static_cast<double>(kMessages);
+    const auto read = [](auto& reader, const std::string& text, BookState& book) {
+        return static_cast<bool>(bybit::apply_bybit_text(reader, text, book, kNow));
+    };
+    text_path_from_empty<bybit::StreamReader>(state, stream(), "the text path refused a message", read);
 }
 
 void BM_BybitStream_SimdjsonDomParse(benchmark::State& state) {

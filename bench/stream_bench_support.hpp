@@ -25,6 +25,41 @@ void count_per_message(benchmark::State& state, std::size_t messages);
 // benchmark is then skipped).
 bool dom_parse_all(benchmark::State& state, const std::vector<std::string>& texts);
 
+// The text path from an empty book: one pass to warm a reader, one to count what a warm reader
+// allocates, then the timed passes. `read(reader, text, book)` is false for a message that went
+// wrong, which skips the benchmark with `wrong`.
+template <class Reader, class Read>
+void text_path_from_empty(benchmark::State& state, const std::vector<std::string>& texts, const char* wrong,
+                          Read&& read) {
+    Reader reader;
+    bool ok = true;
+    const auto counted_pass = [&](BookState& book) {
+        const std::size_t before = allocation_count();
+        for (const auto& text : texts) {
+            if (!read(reader, text, book)) ok = false;
+        }
+        return allocation_count() - before;
+    };
+    std::size_t counted = 0;
+    {
+        BookState book;
+        counted_pass(book);
+        book = BookState{};
+        counted = counted_pass(book);
+    }
+    for (auto _ : state) {
+        BookState book;
+        for (const auto& text : texts) {
+            if (!read(reader, text, book)) ok = false;
+        }
+        benchmark::DoNotOptimize(book.bids.size());
+    }
+    if (!ok) state.SkipWithError(wrong);
+    count_per_message(state, texts.size());
+    state.counters["allocations_per_message"] =
+        static_cast<double>(counted) / static_cast<double>(texts.size());
+}
+
 // The same levels with the same sizes on both sides of both books.
 bool same_levels(const BookState& a, const BookState& b);
 

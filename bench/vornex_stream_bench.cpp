@@ -95,36 +95,12 @@ void BM_VornexStream_TreePath(benchmark::State& state) {
     per_message(state);
 }
 
-// Runs the whole stream through the text reader; the allocations counted are those of the pass.
-std::size_t text_pass(vornex::StreamReader& reader, BookState& book, bool& ok) {
-    const std::size_t before = allocation_count();
-    for (const auto& text : stream()) {
-        if (vornex::apply_vornex_text(reader, text, book, kNow)) ok = false;
-    }
-    return allocation_count() - before;
-}
-
 void BM_VornexStream_TextPath(benchmark::State& state) {
-    vornex::StreamReader reader;
-    bool ok = true;
-    std::size_t counted = 0;
-    {
-        // One pass to warm the reader, one to count what a warm reader allocates.
-        BookState book;
-        text_pass(reader, book, ok);
-        book = BookState{};
-        counted = text_pass(reader, book, ok);
-    }
-    for (auto _ : state) {
-        BookState book;
-        for (const auto& text : stream()) {
-            if (vornex::apply_vornex_text(reader, text, book, kNow)) ok = false;
-        }
-        benchmark::DoNotOptimize(book.bids.size());
-    }
-    if (!ok) state.SkipWithError("the text path answered a message as a ping");
-    per_message(state);
-    state.counters["allocations_per_message"] = static_cast<double>(counted) / static_cast<double>(kMessages);
+    const auto read = [](auto& reader, const std::string& text, BookState& book) {
+        return !vornex::apply_vornex_text(reader, text, book, kNow);
+    };
+    text_path_from_empty<vornex::StreamReader>(state, stream(), "the text path answered a message as a ping",
+                                               read);
 }
 
 void BM_VornexStream_SimdjsonDomParse(benchmark::State& state) {
