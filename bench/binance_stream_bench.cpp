@@ -2,39 +2,17 @@
 // JSON tree, then the tree arm), the one-pass text reader, and simdjson's DOM parse of the same texts
 // alone as the floor. Also counts the heap allocations per message of the text reader once warm.
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "binance_stream_generator.hpp"
 #include "core/json.hpp"
 #include "market/book_state.hpp"
+#include "stream_bench_support.hpp"
 #include "venues/binance/market.hpp"
 #include "venues/binance/market_text.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-// Every allocation of the process is counted; the benchmark reads the count around one pass.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace dudovevo {
 namespace {
@@ -64,12 +42,7 @@ const Start& start() {
     return s;
 }
 
-void per_message(benchmark::State& state) {
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMessages));
-    state.counters["ns_per_message"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kMessages) * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void per_message(benchmark::State& state) { count_per_message(state, kMessages); }
 
 void BM_BinanceStream_TreePath(benchmark::State& state) {
     const auto& messages = stream().messages;
@@ -92,11 +65,11 @@ void BM_BinanceStream_TreePath(benchmark::State& state) {
 
 // Runs the whole stream through the text reader; the allocations counted are those of the pass.
 std::size_t text_pass(BinanceStreamReader& reader, BookState& book, BinanceDepthChain& chain, bool& ok) {
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    const std::size_t before = allocation_count();
     for (const auto& text : stream().messages) {
         if (!apply_binance_depth_text(reader, text, chain, usdm(), "BTCUSDT", book)) ok = false;
     }
-    return allocations.load(std::memory_order_relaxed) - before;
+    return allocation_count() - before;
 }
 
 void BM_BinanceStream_TextPath(benchmark::State& state) {
@@ -128,21 +101,7 @@ void BM_BinanceStream_TextPath(benchmark::State& state) {
 }
 
 void BM_BinanceStream_SimdjsonDomParse(benchmark::State& state) {
-    std::vector<simdjson::padded_string> padded;
-    padded.reserve(kMessages);
-    for (const auto& text : stream().messages) padded.emplace_back(text);
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        for (const auto& text : padded) {
-            simdjson::dom::element doc;
-            if (parser.parse(text).get(doc) != simdjson::SUCCESS) {
-                state.SkipWithError("simdjson refused a message");
-                return;
-            }
-            benchmark::DoNotOptimize(doc);
-        }
-    }
-    per_message(state);
+    if (dom_parse_all(state, stream().messages)) per_message(state);
 }
 
 // The same text must leave the same book on both paths, or the comparison means nothing.
@@ -158,13 +117,7 @@ void BM_BinanceStream_PathsAgree(benchmark::State& state) {
         ok = ok && message && apply_binance_depth_message(*message, tree_chain, usdm(), "BTCUSDT", tree_book);
         ok = ok && apply_binance_depth_text(reader, text, text_chain, usdm(), "BTCUSDT", text_book);
     }
-    const auto same = [](const BookSide& a, const BookSide& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BookLevel& x, const BookLevel& y) {
-            return x.key == y.key && x.size == y.size;
-        });
-    };
-    ok = ok && same(tree_book.bids, text_book.bids) && same(tree_book.asks, text_book.asks) &&
-         tree_chain.last_final_id == text_chain.last_final_id;
+    ok = ok && same_levels(tree_book, text_book) && tree_chain.last_final_id == text_chain.last_final_id;
     for (auto _ : state) benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("the paths leave different books");
     state.counters["bid_levels"] = static_cast<double>(text_book.bids.size());

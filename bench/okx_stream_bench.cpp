@@ -3,39 +3,17 @@
 // reader (simdjson's DOM and the same arm), and simdjson's DOM parse of the same texts alone as the
 // floor. Also counts the heap allocations per message of the reader once warm.
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
-#include <algorithm>
-#include <atomic>
 #include <boost/json/parse.hpp>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "feeds/generic_stream_reader.hpp"
 #include "market/book_state.hpp"
 #include "okx_stream_generator.hpp"
+#include "stream_bench_support.hpp"
 #include "venues/dispatch/market_message.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-// Every allocation of the process is counted; the benchmark reads the count around one pass.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace dudovevo {
 namespace {
@@ -74,10 +52,7 @@ const BookState& start(Shape shape) {
 }
 
 void per_message(benchmark::State& state, Shape shape) {
-    const auto n = static_cast<double>(state.iterations()) * static_cast<double>(texts(shape).size());
-    state.SetItemsProcessed(static_cast<std::int64_t>(n));
-    state.counters["ns_per_message"] =
-        benchmark::Counter(n * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    count_per_message(state, texts(shape).size());
     state.counters["bytes_per_message"] = static_cast<double>(texts(shape).front().size());
 }
 
@@ -102,12 +77,12 @@ void tree_path(benchmark::State& state, Shape shape) {
 
 // Runs the texts through the reader; the allocations counted are those of the pass.
 std::size_t reader_pass(GenericStreamReader& reader, Shape shape, BookState& book, bool& ok) {
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    const std::size_t before = allocation_count();
     for (const auto& text : texts(shape)) {
         if (!reader.read(text) || reader.read_by_tree()) ok = false;
         benchmark::DoNotOptimize(reader.apply(kVenue, book, kNow));
     }
-    return allocations.load(std::memory_order_relaxed) - before;
+    return allocation_count() - before;
 }
 
 void reader_path(benchmark::State& state, Shape shape) {
@@ -138,20 +113,7 @@ void reader_path(benchmark::State& state, Shape shape) {
 }
 
 void dom_parse(benchmark::State& state, Shape shape) {
-    std::vector<simdjson::padded_string> padded;
-    for (const auto& text : texts(shape)) padded.emplace_back(text);
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        for (const auto& text : padded) {
-            simdjson::dom::element doc;
-            if (parser.parse(text).get(doc) != simdjson::SUCCESS) {
-                state.SkipWithError("simdjson refused a message");
-                return;
-            }
-            benchmark::DoNotOptimize(doc);
-        }
-    }
-    per_message(state, shape);
+    if (dom_parse_all(state, texts(shape))) per_message(state, shape);
 }
 
 // Both paths must leave the same book, or the comparison means nothing.
@@ -165,13 +127,7 @@ void paths_agree(benchmark::State& state, Shape shape) {
         ok = ok && reader.read(text);
         (void)reader.apply(kVenue, reader_book, kNow);
     }
-    const auto same = [](const BookSide& a, const BookSide& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BookLevel& x, const BookLevel& y) {
-            return x.key == y.key && x.size == y.size;
-        });
-    };
-    ok = ok && same(tree_book.bids, reader_book.bids) && same(tree_book.asks, reader_book.asks) &&
-         tree_book.trades.size() == reader_book.trades.size() &&
+    ok = ok && same_levels(tree_book, reader_book) && tree_book.trades.size() == reader_book.trades.size() &&
          tree_book.clusters.size() == reader_book.clusters.size();
     for (auto _ : state) benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("the paths leave different books");

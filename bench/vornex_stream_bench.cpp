@@ -3,43 +3,20 @@
 // arm), the one-pass text reader, and simdjson's DOM parse of the same texts alone as the floor. Also
 // counts the heap allocations per message of the text reader once warm.
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
-#include <algorithm>
-#include <atomic>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <iterator>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "market/book_state.hpp"
+#include "stream_bench_support.hpp"
 #include "venues/vornex/market.hpp"
 #include "venues/vornex/market_text.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-// Every allocation of the process is counted; the benchmark reads the count around one pass.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace dudovevo {
 namespace {
@@ -47,42 +24,6 @@ namespace {
 constexpr std::size_t kMessages = 100'000;
 constexpr std::uint64_t kSeed = 20261228;
 constexpr std::int64_t kNow = 1'700'000'000'000;
-
-// Prices in tenths around 30,000.0; the bids below the middle, the asks above it.
-std::string price_text(std::int64_t tenths) {
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-}
-
-std::string size_text(std::mt19937_64& rng) {
-    const std::uint64_t thousandths = 1 + rng() % 5000;
-    std::string fraction = std::to_string(thousandths % 1000);
-    fraction.insert(0, 3 - fraction.size(), '0');
-    return std::to_string(thousandths / 1000) + "." + fraction;
-}
-
-// One side's levels: new sizes near the best, and a fifth removals of prices it holds.
-std::string side_text(std::mt19937_64& rng, std::set<std::int64_t>& held, bool bids, std::size_t count) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) out += ',';
-        std::int64_t price = 0;
-        std::string size;
-        if (!held.empty() && rng() % 5 == 0) {
-            auto it = held.begin();
-            std::advance(it, static_cast<std::ptrdiff_t>(rng() % held.size()));
-            price = *it;
-            held.erase(it);
-            size = "0";
-        } else {
-            const auto offset = static_cast<std::int64_t>(1 + rng() % 60);
-            price = bids ? 300'000 - offset : 300'000 + offset;
-            held.insert(price);
-            size = size_text(rng);
-        }
-        out += "[\"" + price_text(price) + "\",\"" + size + "\"]";
-    }
-    return out + "]";
-}
 
 std::vector<std::string> generate_stream() {
     std::mt19937_64 rng(kSeed);
@@ -135,12 +76,7 @@ const std::vector<std::string>& stream() {
     return s;
 }
 
-void per_message(benchmark::State& state) {
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMessages));
-    state.counters["ns_per_message"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kMessages) * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void per_message(benchmark::State& state) { count_per_message(state, kMessages); }
 
 void BM_VornexStream_TreePath(benchmark::State& state) {
     for (auto _ : state) {
@@ -159,54 +95,16 @@ void BM_VornexStream_TreePath(benchmark::State& state) {
     per_message(state);
 }
 
-// Runs the whole stream through the text reader; the allocations counted are those of the pass.
-std::size_t text_pass(vornex::StreamReader& reader, BookState& book, bool& ok) {
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
-    for (const auto& text : stream()) {
-        if (vornex::apply_vornex_text(reader, text, book, kNow)) ok = false;
-    }
-    return allocations.load(std::memory_order_relaxed) - before;
-}
-
 void BM_VornexStream_TextPath(benchmark::State& state) {
-    vornex::StreamReader reader;
-    bool ok = true;
-    std::size_t counted = 0;
-    {
-        // One pass to warm the reader, one to count what a warm reader allocates.
-        BookState book;
-        text_pass(reader, book, ok);
-        book = BookState{};
-        counted = text_pass(reader, book, ok);
-    }
-    for (auto _ : state) {
-        BookState book;
-        for (const auto& text : stream()) {
-            if (vornex::apply_vornex_text(reader, text, book, kNow)) ok = false;
-        }
-        benchmark::DoNotOptimize(book.bids.size());
-    }
-    if (!ok) state.SkipWithError("the text path answered a message as a ping");
-    per_message(state);
-    state.counters["allocations_per_message"] = static_cast<double>(counted) / static_cast<double>(kMessages);
+    const auto read = [](auto& reader, const std::string& text, BookState& book) {
+        return !vornex::apply_vornex_text(reader, text, book, kNow);
+    };
+    text_path_from_empty<vornex::StreamReader>(state, stream(), "the text path answered a message as a ping",
+                                               read);
 }
 
 void BM_VornexStream_SimdjsonDomParse(benchmark::State& state) {
-    std::vector<simdjson::padded_string> padded;
-    padded.reserve(kMessages);
-    for (const auto& text : stream()) padded.emplace_back(text);
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        for (const auto& text : padded) {
-            simdjson::dom::element doc;
-            if (parser.parse(text).get(doc) != simdjson::SUCCESS) {
-                state.SkipWithError("simdjson refused a message");
-                return;
-            }
-            benchmark::DoNotOptimize(doc);
-        }
-    }
-    per_message(state);
+    if (dom_parse_all(state, stream())) per_message(state);
 }
 
 // The same text must leave the same book on both paths, or the comparison means nothing.
@@ -222,13 +120,7 @@ void BM_VornexStream_PathsAgree(benchmark::State& state) {
         if (!ec) vornex::apply_message(message, tree_book, kNow);
         ok = ok && !vornex::apply_vornex_text(reader, text, text_book, kNow);
     }
-    const auto same = [](const BookSide& a, const BookSide& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BookLevel& x, const BookLevel& y) {
-            return x.key == y.key && x.size == y.size;
-        });
-    };
-    ok = ok && same(tree_book.bids, text_book.bids) && same(tree_book.asks, text_book.asks) &&
-         tree_book.trades.size() == text_book.trades.size();
+    ok = ok && same_levels(tree_book, text_book) && tree_book.trades.size() == text_book.trades.size();
     for (auto _ : state) benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("the paths leave different books");
     state.counters["bid_levels"] = static_cast<double>(text_book.bids.size());

@@ -3,7 +3,6 @@
 // disagree with parse_decimal on any quoted piece. The first byte picks the venue row, depth or trade
 // stream, and where the chain stands.
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "book_compare.hpp"
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
 #include "market/book_state.hpp"
@@ -22,8 +22,10 @@
 namespace {
 
 using dudovevo::BinanceDepthChain;
-using dudovevo::BookSide;
 using dudovevo::BookState;
+using fuzz_books::same_double;
+using fuzz_books::same_side;
+using fuzz_books::same_trades;
 
 // scripts/fuzz seeds every file under each of the first 32 byte values.
 constexpr std::size_t kRows = 4;
@@ -46,36 +48,10 @@ BookState start_book() {
     return book;
 }
 
-bool same_side(const BookSide& a, const BookSide& b) {
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-        if (i->key != j->key ||
-            std::bit_cast<std::uint64_t>(i->size) != std::bit_cast<std::uint64_t>(j->size)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool same_double(const std::optional<double>& a, const std::optional<double>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    return !a || std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
-}
-
 bool same_book(const BookState& a, const BookState& b) {
     if (!same_side(a.bids, b.bids) || !same_side(a.asks, b.asks)) return false;
     if (!same_double(a.mark_price, b.mark_price) || a.latency_ms != b.latency_ms) return false;
-    if (a.trades.size() != b.trades.size()) return false;
-    for (std::size_t i = 0; i < a.trades.size(); ++i) {
-        const auto& x = a.trades[i];
-        const auto& y = b.trades[i];
-        if (x.time_ms != y.time_ms ||
-            std::bit_cast<std::uint64_t>(x.price) != std::bit_cast<std::uint64_t>(y.price) ||
-            std::bit_cast<std::uint64_t>(x.size) != std::bit_cast<std::uint64_t>(y.size) ||
-            x.is_buy != y.is_buy) {
-            return false;
-        }
-    }
+    if (!same_trades(a, b)) return false;
     return a.clusters.size() == b.clusters.size();
 }
 

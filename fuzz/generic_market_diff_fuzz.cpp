@@ -2,7 +2,6 @@
 // stream reader (simdjson, Boost.JSON where the two could differ), and stops when the two leave
 // different books or replies, or when one refuses a text the other reads. The first byte picks the
 // venue.
-#include <bit>
 #include <boost/json/parse.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book_compare.hpp"
 #include "core/venue_id.hpp"
 #include "feeds/generic_stream_reader.hpp"
 #include "market/book_state.hpp"
@@ -22,8 +22,11 @@
 
 namespace {
 
-using dudovevo::BookSide;
 using dudovevo::BookState;
+using fuzz_books::same_bits;
+using fuzz_books::same_double;
+using fuzz_books::same_side;
+using fuzz_books::same_trades;
 
 [[noreturn]] void fail(const char* why) {
     std::fprintf(stderr, "generic_market_diff_fuzz: %s\n", why);
@@ -52,23 +55,6 @@ BookState start_book() {
     return book;
 }
 
-bool same_bits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool same_side(const BookSide& a, const BookSide& b) {
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-        if (i->key != j->key || !same_bits(i->size, j->size)) return false;
-    }
-    return true;
-}
-
-bool same_double(const std::optional<double>& a, const std::optional<double>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    return !a || same_bits(*a, *b);
-}
-
 bool same_book(const BookState& a, const BookState& b) {
     if (!same_side(a.bids, b.bids) || !same_side(a.asks, b.asks)) return false;
     if (!same_double(a.mark_price, b.mark_price) || a.latency_ms != b.latency_ms) return false;
@@ -78,15 +64,7 @@ bool same_book(const BookState& a, const BookState& b) {
                          !same_bits(a.last_trade->second, b.last_trade->second))) {
         return false;
     }
-    if (a.trades.size() != b.trades.size()) return false;
-    for (std::size_t i = 0; i < a.trades.size(); ++i) {
-        const auto& x = a.trades[i];
-        const auto& y = b.trades[i];
-        if (x.time_ms != y.time_ms || !same_bits(x.price, y.price) || !same_bits(x.size, y.size) ||
-            x.is_buy != y.is_buy) {
-            return false;
-        }
-    }
+    if (!same_trades(a, b)) return false;
     if (a.clusters.size() != b.clusters.size()) return false;
     for (auto ia = a.clusters.begin(), ib = b.clusters.begin(); ia != a.clusters.end(); ++ia, ++ib) {
         if (ia->minute_ms != ib->minute_ms || ia->cells.size() != ib->cells.size()) return false;

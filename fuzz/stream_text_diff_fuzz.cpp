@@ -1,7 +1,6 @@
 // Reads arbitrary Bybit and Vornex stream messages both through the JSON tree and through the one-pass
 // text readers, and stops when the two leave different books, errors or ping answers. The first byte
 // picks the stream and the book it starts from.
-#include <bit>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 #include <cstddef>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "book_compare.hpp"
 #include "core/json.hpp"
 #include "market/book_state.hpp"
 #include "venues/bybit/market.hpp"
@@ -21,8 +21,10 @@
 
 namespace {
 
-using dudovevo::BookSide;
 using dudovevo::BookState;
+using fuzz_books::same_double;
+using fuzz_books::same_side;
+using fuzz_books::same_trades;
 
 // scripts/fuzz seeds every file under each of the first 4 byte values: Bybit on an empty and on a
 // filled book, Vornex with no trade seen and with trades up to 12 seen.
@@ -43,32 +45,11 @@ BookState start_book(std::size_t pick) {
     return book;
 }
 
-bool same_bits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool same_side(const BookSide& a, const BookSide& b) {
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-        if (i->key != j->key || !same_bits(i->size, j->size)) return false;
-    }
-    return true;
-}
-
 bool same_book(const BookState& a, const BookState& b) {
     if (!same_side(a.bids, b.bids) || !same_side(a.asks, b.asks)) return false;
-    if (a.mark_price.has_value() != b.mark_price.has_value()) return false;
-    if (a.mark_price && !same_bits(*a.mark_price, *b.mark_price)) return false;
+    if (!same_double(a.mark_price, b.mark_price)) return false;
     if (a.latency_ms != b.latency_ms || a.last_trade_seq != b.last_trade_seq) return false;
-    if (a.trades.size() != b.trades.size()) return false;
-    for (std::size_t i = 0; i < a.trades.size(); ++i) {
-        const auto& x = a.trades[i];
-        const auto& y = b.trades[i];
-        if (x.time_ms != y.time_ms || !same_bits(x.price, y.price) || !same_bits(x.size, y.size) ||
-            x.is_buy != y.is_buy) {
-            return false;
-        }
-    }
+    if (!same_trades(a, b)) return false;
     return a.clusters.size() == b.clusters.size();
 }
 

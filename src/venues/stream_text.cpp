@@ -86,12 +86,12 @@ NumberForm number_form(std::string_view token) {
 
 }  // namespace
 
-bool start(od::parser& parser, std::string& padded, std::string_view text, od::document& doc) {
+bool start(ReaderState& s, std::string_view text, od::document& doc) {
     const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
-    if (padded.size() < needed) padded.resize(needed);
-    if (!text.empty()) std::memcpy(padded.data(), text.data(), text.size());
-    const simdjson::padded_string_view view(padded.data(), text.size(), padded.size());
-    return parser.iterate(view).get(doc) == simdjson::SUCCESS;
+    if (s.padded.size() < needed) s.padded.resize(needed);
+    if (!text.empty()) std::memcpy(s.padded.data(), text.data(), text.size());
+    const simdjson::padded_string_view view(s.padded.data(), text.size(), s.padded.size());
+    return s.parser.iterate(view).get(doc) == simdjson::SUCCESS;
 }
 
 bool at_end(od::document& doc) { return doc.current_location().error() == simdjson::OUT_OF_BOUNDS; }

@@ -3,9 +3,11 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "market/book_state.hpp"
@@ -19,8 +21,17 @@ namespace dudovevo::stream_text {
 
 namespace od = simdjson::ondemand;
 
+// What a reader keeps between its messages so that reading one allocates nothing once warm: the
+// on-demand parser, the padded copy of the frame, the level lists.
+struct ReaderState {
+    od::parser parser;
+    std::string padded;
+    std::vector<BookLevel> bids;
+    std::vector<BookLevel> asks;
+};
+
 // Copies the frame in front of the padding the parser reads past its end, and starts the document.
-bool start(od::parser& parser, std::string& padded, std::string_view text, od::document& doc);
+bool start(ReaderState& s, std::string_view text, od::document& doc);
 // Past the last value there is nothing but white space.
 bool at_end(od::document& doc);
 
@@ -46,5 +57,44 @@ bool read_is_true(od::value value, bool& out);
 // What read_level_pairs makes of a value: the [price, size, ...] entries whose first two members are
 // numeric texts; anything else is skipped, as it is there.
 bool read_pairs(od::value value, std::vector<BookLevel>& out);
+
+// Hands each member of an object (a value or the document) to `member(key, value)`, which reads it;
+// false as soon as one is not read.
+template <class Source, class Member>
+bool read_members(Source& source, Member&& member) {
+    od::object object;
+    if (source.get_object().get(object) != simdjson::SUCCESS) return false;
+    for (auto entry : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(entry).get(field) != simdjson::SUCCESS || !read_key(field, key)) return false;
+        if (!member(key, field.value())) return false;
+    }
+    return true;
+}
+
+// Hands each element of an array to `element(value)`; false as soon as one is not read.
+template <class Element>
+bool read_elements(od::value value, Element&& element) {
+    od::array list;
+    if (value.get_array().get(list) != simdjson::SUCCESS) return false;
+    for (auto entry : list) {
+        od::value item;
+        if (entry.get(item) != simdjson::SUCCESS || !element(item)) return false;
+    }
+    return true;
+}
+
+// The readers read a message outside the book and hand only the book's own changes to one of these.
+inline auto on_book(BookState& book) {
+    return [&book](auto&& change) { return change(book); };
+}
+// On a shared book the change runs under its mutex, so the window's copy never waits for the parse.
+inline auto on_shared_book(SharedBook& book) {
+    return [&book](auto&& change) {
+        const std::lock_guard lock(book.mutex);
+        return change(book.state);
+    };
+}
 
 }  // namespace dudovevo::stream_text

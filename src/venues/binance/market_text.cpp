@@ -2,8 +2,6 @@
 
 #include <simdjson.h>
 
-#include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,17 +11,14 @@
 #include "market/book_updates.hpp"
 #include "market/message_reading.hpp"
 #include "market/number_text.hpp"
+#include "venues/stream_text.hpp"
 
 namespace dudovevo {
 
 namespace od = simdjson::ondemand;
+using stream_text::first_time;
 
-struct BinanceStreamReader::State {
-    od::parser parser;
-    std::string padded;
-    std::vector<BookLevel> bids;
-    std::vector<BookLevel> asks;
-};
+struct BinanceStreamReader::State : stream_text::ReaderState {};
 
 BinanceStreamReader::BinanceStreamReader() : state_(std::make_unique<State>()) {}
 BinanceStreamReader::~BinanceStreamReader() = default;
@@ -50,12 +45,6 @@ enum Seen : unsigned {
     kSeenQuantity = 1u << 9,
     kSeenMaker = 1u << 10,
 };
-
-bool first_time(unsigned& seen, unsigned flag) {
-    if ((seen & flag) != 0) return false;
-    seen |= flag;
-    return true;
-}
 
 // The bytes of a string from just past its opening quote, when they need no unescaping. A backslash
 // or a control character sends the message to the JSON tree, which reads such texts as before: the
@@ -217,21 +206,12 @@ bool read_update_id(od::value value, std::uint64_t& out) {
     return value.get_uint64().get(out) == simdjson::SUCCESS;
 }
 
-// Copies the frame behind the padding the parser reads past its end, and starts the document.
-bool start(BinanceStreamReader::State& s, std::string_view text, od::document& doc) {
-    const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
-    if (s.padded.size() < needed) s.padded.resize(needed);
-    if (!text.empty()) std::memcpy(s.padded.data(), text.data(), text.size());
-    const simdjson::padded_string_view view(s.padded.data(), text.size(), s.padded.size());
-    return s.parser.iterate(view).get(doc) == simdjson::SUCCESS;
-}
-
 // Walks {"stream": ..., "data": {...}} and hands each member of "data" to `member`; false sends the
 // message to the JSON tree. `has_data` tells whether "data" was an object.
 template <class Member>
 bool walk_message(BinanceStreamReader::State& s, std::string_view text, bool& has_data, Member&& member) {
     od::document doc;
-    if (!start(s, text, doc)) return false;
+    if (!stream_text::start(s, text, doc)) return false;
     od::object top;
     if (doc.get_object().get(top) != simdjson::SUCCESS) return false;
     has_data = false;
@@ -436,31 +416,25 @@ Result<void> trade_text(BinanceStreamReader& reader, std::string_view text, cons
 Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
                                       BinanceDepthChain& chain, const BinanceFeedConfig& config,
                                       std::string_view symbol, BookState& book) {
-    return depth_text(reader, text, chain, config, symbol, [&](auto&& change) { return change(book); });
+    return depth_text(reader, text, chain, config, symbol, stream_text::on_book(book));
 }
 
 Result<void> apply_binance_depth_text(BinanceStreamReader& reader, std::string_view text,
                                       BinanceDepthChain& chain, const BinanceFeedConfig& config,
                                       std::string_view symbol, SharedBook& book) {
-    return depth_text(reader, text, chain, config, symbol, [&](auto&& change) {
-        const std::lock_guard lock(book.mutex);
-        return change(book.state);
-    });
+    return depth_text(reader, text, chain, config, symbol, stream_text::on_shared_book(book));
 }
 
 Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
                                       const BinanceFeedConfig& config, std::string_view symbol,
                                       BookState& book, std::int64_t now) {
-    return trade_text(reader, text, config, symbol, now, [&](auto&& change) { return change(book); });
+    return trade_text(reader, text, config, symbol, now, stream_text::on_book(book));
 }
 
 Result<void> apply_binance_trade_text(BinanceStreamReader& reader, std::string_view text,
                                       const BinanceFeedConfig& config, std::string_view symbol,
                                       SharedBook& book, std::int64_t now) {
-    return trade_text(reader, text, config, symbol, now, [&](auto&& change) {
-        const std::lock_guard lock(book.mutex);
-        return change(book.state);
-    });
+    return trade_text(reader, text, config, symbol, now, stream_text::on_shared_book(book));
 }
 
 }  // namespace dudovevo

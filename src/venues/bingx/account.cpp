@@ -15,10 +15,7 @@ bool hedge_mode(const json::value& payload) {
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/openApi/swap/v1/positionSide/dual", "", ""};
-    arm.hedge = hedge_mode;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/openApi/swap/v1/positionSide/dual", "", ""}, .hedge = hedge_mode};
 }
 
 BalanceCall futures_balance_call() { return signed_balance("GET", "/openApi/swap/v2/user/balance", "", ""); }

@@ -17,11 +17,9 @@ bool hedge_mode(const json::value& payload) { return text_is(json_member(payload
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/api/v2/mix/account/account",
-                          "symbol=BTCUSDT&productType=USDT-FUTURES&marginCoin=USDT", ""};
-    arm.hedge = hedge_mode;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/api/v2/mix/account/account",
+                                "symbol=BTCUSDT&productType=USDT-FUTURES&marginCoin=USDT", ""},
+                       .hedge = hedge_mode};
 }
 
 BalanceCall futures_balance_call() {

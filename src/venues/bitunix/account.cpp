@@ -20,10 +20,8 @@ bool hedge_mode(const json::value& payload) {
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/api/v1/futures/account", "marginCoin=USDT", ""};
-    arm.hedge = hedge_mode;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/api/v1/futures/account", "marginCoin=USDT", ""},
+                       .hedge = hedge_mode};
 }
 
 BalanceCall futures_balance_call() {

@@ -19,10 +19,7 @@ bool hedge_mode(const json::value& payload) {
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/api/v1/account/position-mode", "", ""};
-    arm.hedge = hedge_mode;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/api/v1/account/position-mode", "", ""}, .hedge = hedge_mode};
 }
 
 BalanceCall futures_balance_call() { return signed_balance("GET", "/api/v1/account/balance", "", ""); }

@@ -1,6 +1,5 @@
 #include "venues/bybit/market_text.hpp"
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,11 +17,7 @@ namespace dudovevo::bybit {
 namespace od = simdjson::ondemand;
 using stream_text::first_time;
 
-struct StreamReader::State {
-    od::parser parser;
-    std::string padded;
-    std::vector<BookLevel> bids;
-    std::vector<BookLevel> asks;
+struct StreamReader::State : stream_text::ReaderState {
     std::vector<TradePrint> trades;
 };
 
@@ -62,32 +57,19 @@ bool read_trade(od::value value, std::vector<TradePrint>& out) {
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     // An element that is no object has no trade time: read_trade skips it.
     if (type != od::json_type::object) return stream_text::skip_value(value);
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS) return false;
     unsigned seen = 0;
     std::optional<std::int64_t> time;
     std::string_view price;
     std::string_view size;
     std::string_view side;
-    for (auto entry : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
-            return false;
-        bool read = false;
-        if (key == "T") {
-            read = first_time(seen, kSeenTime) && stream_text::read_i64(field.value(), time);
-        } else if (key == "p") {
-            read = first_time(seen, kSeenPrice) && stream_text::read_optional_text(field.value(), price);
-        } else if (key == "v") {
-            read = first_time(seen, kSeenSize) && stream_text::read_optional_text(field.value(), size);
-        } else if (key == "S") {
-            read = first_time(seen, kSeenSide) && stream_text::read_optional_text(field.value(), side);
-        } else {
-            read = stream_text::skip_value(field.value());
-        }
-        if (!read) return false;
-    }
+    const bool read = stream_text::read_members(value, [&](std::string_view key, od::value member) {
+        if (key == "T") return first_time(seen, kSeenTime) && stream_text::read_i64(member, time);
+        if (key == "p") return first_time(seen, kSeenPrice) && stream_text::read_optional_text(member, price);
+        if (key == "v") return first_time(seen, kSeenSize) && stream_text::read_optional_text(member, size);
+        if (key == "S") return first_time(seen, kSeenSide) && stream_text::read_optional_text(member, side);
+        return stream_text::skip_value(member);
+    });
+    if (!read) return false;
     if (time) {
         out.push_back({*time, read_decimal_text(price).value_or(0.0), read_decimal_text(size).value_or(0.0),
                        static_cast<std::uint8_t>(side == "Buy" ? 1 : 0)});
@@ -100,42 +82,28 @@ bool read_data(StreamReader::State& s, od::value value, Message& out) {
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     if (type == od::json_type::array) {
         out.data_is_list = true;
-        od::array list;
-        if (value.get_array().get(list) != simdjson::SUCCESS) return false;
-        for (auto entry : list) {
-            od::value element;
-            if (entry.get(element) != simdjson::SUCCESS || !read_trade(element, s.trades)) return false;
-        }
-        return true;
+        return stream_text::read_elements(value,
+                                          [&](od::value element) { return read_trade(element, s.trades); });
     }
     if (type != od::json_type::object) return stream_text::skip_value(value);
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS) return false;
     unsigned seen = 0;
-    for (auto entry : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
-            return false;
-        bool read = false;
-        if (key == "b") {
-            read = first_time(seen, kSeenBids) && stream_text::read_pairs(field.value(), s.bids);
-        } else if (key == "a") {
-            read = first_time(seen, kSeenAsks) && stream_text::read_pairs(field.value(), s.asks);
-        } else if (key == "u") {
+    return stream_text::read_members(value, [&](std::string_view key, od::value member) {
+        if (key == "b") return first_time(seen, kSeenBids) && stream_text::read_pairs(member, s.bids);
+        if (key == "a") return first_time(seen, kSeenAsks) && stream_text::read_pairs(member, s.asks);
+        if (key == "u") {
             std::optional<std::int64_t> update;
-            read = first_time(seen, kSeenUpdate) && stream_text::read_i64(field.value(), update);
+            const bool ok = first_time(seen, kSeenUpdate) && stream_text::read_i64(member, update);
             out.restart = update && *update == 1;
-        } else if (key == "markPrice") {
-            std::string_view mark;
-            read = first_time(seen, kSeenMark) && stream_text::read_optional_text(field.value(), mark);
-            out.mark = read_decimal_text(mark);
-        } else {
-            read = stream_text::skip_value(field.value());
+            return ok;
         }
-        if (!read) return false;
-    }
-    return true;
+        if (key == "markPrice") {
+            std::string_view mark;
+            const bool ok = first_time(seen, kSeenMark) && stream_text::read_optional_text(member, mark);
+            out.mark = read_decimal_text(mark);
+            return ok;
+        }
+        return stream_text::skip_value(member);
+    });
 }
 
 bool read_message(StreamReader::State& s, std::string_view text, Message& out) {
@@ -143,32 +111,22 @@ bool read_message(StreamReader::State& s, std::string_view text, Message& out) {
     s.asks.clear();
     s.trades.clear();
     od::document doc;
-    if (!stream_text::start(s.parser, s.padded, text, doc)) return false;
-    od::object top;
-    if (doc.get_object().get(top) != simdjson::SUCCESS) return false;
+    if (!stream_text::start(s, text, doc)) return false;
     unsigned seen = 0;
-    for (auto entry : top) {
-        od::field field;
-        std::string_view key;
-        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
-            return false;
-        bool read = false;
-        if (key == "topic") {
-            read = first_time(seen, kSeenTopic) && stream_text::read_optional_text(field.value(), out.topic);
-        } else if (key == "type") {
+    const bool read = stream_text::read_members(doc, [&](std::string_view key, od::value member) {
+        if (key == "topic")
+            return first_time(seen, kSeenTopic) && stream_text::read_optional_text(member, out.topic);
+        if (key == "type") {
             std::string_view type;
-            read = first_time(seen, kSeenType) && stream_text::read_optional_text(field.value(), type);
+            const bool ok = first_time(seen, kSeenType) && stream_text::read_optional_text(member, type);
             out.snapshot = type == "snapshot";
-        } else if (key == "ts") {
-            read = first_time(seen, kSeenTs) && stream_text::read_i64(field.value(), out.ts);
-        } else if (key == "data") {
-            read = first_time(seen, kSeenData) && read_data(s, field.value(), out);
-        } else {
-            read = stream_text::skip_value(field.value());
+            return ok;
         }
-        if (!read) return false;
-    }
-    return stream_text::at_end(doc);
+        if (key == "ts") return first_time(seen, kSeenTs) && stream_text::read_i64(member, out.ts);
+        if (key == "data") return first_time(seen, kSeenData) && read_data(s, member, out);
+        return stream_text::skip_value(member);
+    });
+    return read && stream_text::at_end(doc);
 }
 
 // Reads the message outside the book; only the book's own changes run inside `with_book`.
@@ -214,15 +172,12 @@ Result<void> bybit_text(StreamReader& reader, std::string_view text, std::int64_
 
 Result<void> apply_bybit_text(StreamReader& reader, std::string_view text, BookState& book,
                               std::int64_t now) {
-    return bybit_text(reader, text, now, [&](auto&& change) { change(book); });
+    return bybit_text(reader, text, now, stream_text::on_book(book));
 }
 
 Result<void> apply_bybit_text(StreamReader& reader, std::string_view text, SharedBook& book,
                               std::int64_t now) {
-    return bybit_text(reader, text, now, [&](auto&& change) {
-        const std::lock_guard lock(book.mutex);
-        change(book.state);
-    });
+    return bybit_text(reader, text, now, stream_text::on_shared_book(book));
 }
 
 }  // namespace dudovevo::bybit

@@ -3,10 +3,7 @@
 namespace dudovevo::cdc {
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"POST", "private/user-balance", "", ""};
-    arm.success = kKeysAcceptedRefresh;
-    return arm;
+    return KeyCheckArm{.call = {"POST", "private/user-balance", "", ""}, .success = kKeysAcceptedRefresh};
 }
 
 BalanceCall futures_balance_call() { return signed_balance("POST", "private/user-balance", "", ""); }

@@ -15,11 +15,8 @@ bool hedge_mode(const json::value& payload) { return is_true(json_member(payload
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/futures/usdt/accounts", "", ""};
-    arm.hedge = hedge_mode;
-    arm.keeps_account_ref = true;
-    return arm;
+    return KeyCheckArm{
+        .call = {"GET", "/futures/usdt/accounts", "", ""}, .hedge = hedge_mode, .keeps_account_ref = true};
 }
 
 BalanceCall futures_balance_call() { return signed_balance("GET", "/futures/usdt/accounts", "", ""); }

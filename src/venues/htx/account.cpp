@@ -15,11 +15,9 @@ constexpr std::string_view kCrossOneWayAccepted =
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call =
-        SignedCall{"POST", "/linear-swap-api/v1/swap_cross_account_info", "", R"({"margin_account":"USDT"})"};
-    arm.success = kCrossOneWayAccepted;
-    return arm;
+    return KeyCheckArm{
+        .call = {"POST", "/linear-swap-api/v1/swap_cross_account_info", "", R"({"margin_account":"USDT"})"},
+        .success = kCrossOneWayAccepted};
 }
 
 BalanceCall futures_balance_call() {

@@ -41,10 +41,7 @@ std::vector<SpotPairRow> pair_rows(const json::value& reply) {
 }
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/api/v3/accounts", "", ""};
-    arm.success = kKeysAcceptedRefresh;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/api/v3/accounts", "", ""}, .success = kKeysAcceptedRefresh};
 }
 
 BalanceCall futures_balance_call() { return signed_balance("GET", "/api/v3/accounts", "", ""); }

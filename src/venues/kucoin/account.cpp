@@ -3,9 +3,7 @@
 namespace dudovevo::kucoin {
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/api/v1/account-overview", "currency=USDT", ""};
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/api/v1/account-overview", "currency=USDT", ""}};
 }
 
 BalanceCall futures_balance_call() {

@@ -13,11 +13,9 @@ bool hedge_mode(const json::value& payload) { return json_number(payload) == 1.0
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/api/v1/private/position/position_mode", "", ""};
-    arm.hedge = hedge_mode;
-    arm.success = kKeysAcceptedRefresh;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/api/v1/private/position/position_mode", "", ""},
+                       .hedge = hedge_mode,
+                       .success = kKeysAcceptedRefresh};
 }
 
 BalanceCall futures_balance_call() {

@@ -20,11 +20,8 @@ bool hedge_mode(const json::value& payload) {
 }  // namespace
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/api/v5/account/config", "", ""};
-    arm.hedge = hedge_mode;
-    arm.long_short_text = true;
-    return arm;
+    return KeyCheckArm{
+        .call = {"GET", "/api/v5/account/config", "", ""}, .hedge = hedge_mode, .long_short_text = true};
 }
 
 BalanceCall futures_balance_call() {

@@ -3,10 +3,8 @@
 namespace dudovevo::phemex {
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/g-accounts/accountPositions", "currency=USDT", ""};
-    arm.success = kKeysAcceptedRefresh;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/g-accounts/accountPositions", "currency=USDT", ""},
+                       .success = kKeysAcceptedRefresh};
 }
 
 BalanceCall futures_balance_call() {

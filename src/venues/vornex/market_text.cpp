@@ -2,7 +2,6 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -30,11 +29,7 @@ struct Trade {
 
 }  // namespace
 
-struct StreamReader::State {
-    od::parser parser;
-    std::string padded;
-    std::vector<BookLevel> bids;
-    std::vector<BookLevel> asks;
+struct StreamReader::State : stream_text::ReaderState {
     std::vector<BookLevel> unused;  // the levels of depth elements after the first
     std::vector<Trade> trades;
 };
@@ -75,45 +70,31 @@ bool read_element(StreamReader::State& s, od::value value, bool first, Message& 
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     // An element that is no object has no levels and no trade.
     if (type != od::json_type::object) return stream_text::skip_value(value);
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS) return false;
     unsigned seen = 0;
     std::string_view seq;
     std::string_view price;
     std::string_view size;
     std::optional<std::int64_t> time;
     bool maker = false;
-    for (auto entry : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
-            return false;
-        bool read = false;
-        if (key == "b") {
-            read = first_time(seen, kSeenBids) &&
-                   stream_text::read_pairs(field.value(), first ? s.bids : s.unused);
-        } else if (key == "a") {
-            read = first_time(seen, kSeenAsks) &&
-                   stream_text::read_pairs(field.value(), first ? s.asks : s.unused);
-        } else if (key == "price") {
+    const bool read = stream_text::read_members(value, [&](std::string_view key, od::value member) {
+        if (key == "b")
+            return first_time(seen, kSeenBids) && stream_text::read_pairs(member, first ? s.bids : s.unused);
+        if (key == "a")
+            return first_time(seen, kSeenAsks) && stream_text::read_pairs(member, first ? s.asks : s.unused);
+        if (key == "price") {
             std::string_view mark;
-            read = first_time(seen, kSeenMark) && stream_text::read_optional_text(field.value(), mark);
+            const bool ok = first_time(seen, kSeenMark) && stream_text::read_optional_text(member, mark);
             if (first) out.mark = read_decimal_text(mark);
-        } else if (key == "v") {
-            read = first_time(seen, kSeenSeq) && stream_text::read_optional_text(field.value(), seq);
-        } else if (key == "p") {
-            read = first_time(seen, kSeenPrice) && stream_text::read_optional_text(field.value(), price);
-        } else if (key == "q") {
-            read = first_time(seen, kSeenSize) && stream_text::read_optional_text(field.value(), size);
-        } else if (key == "t") {
-            read = first_time(seen, kSeenTime) && stream_text::read_i64(field.value(), time);
-        } else if (key == "m") {
-            read = first_time(seen, kSeenMaker) && stream_text::read_is_true(field.value(), maker);
-        } else {
-            read = stream_text::skip_value(field.value());
+            return ok;
         }
-        if (!read) return false;
-    }
+        if (key == "v") return first_time(seen, kSeenSeq) && stream_text::read_optional_text(member, seq);
+        if (key == "p") return first_time(seen, kSeenPrice) && stream_text::read_optional_text(member, price);
+        if (key == "q") return first_time(seen, kSeenSize) && stream_text::read_optional_text(member, size);
+        if (key == "t") return first_time(seen, kSeenTime) && stream_text::read_i64(member, time);
+        if (key == "m") return first_time(seen, kSeenMaker) && stream_text::read_is_true(member, maker);
+        return stream_text::skip_value(member);
+    });
+    if (!read) return false;
     const auto p = read_decimal_text(price);
     const auto q = read_decimal_text(size);
     if (p && q && time) s.trades.push_back({trade_sequence(seq), *p, *q, *time, maker});
@@ -124,16 +105,11 @@ bool read_data(StreamReader::State& s, od::value value, Message& out) {
     od::json_type type;
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     if (type != od::json_type::array) return stream_text::skip_value(value);
-    od::array list;
-    if (value.get_array().get(list) != simdjson::SUCCESS) return false;
-    for (auto entry : list) {
-        od::value element;
-        if (entry.get(element) != simdjson::SUCCESS || !read_element(s, element, out.elements == 0, out)) {
-            return false;
-        }
+    return stream_text::read_elements(value, [&](od::value element) {
+        if (!read_element(s, element, out.elements == 0, out)) return false;
         ++out.elements;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool read_message(StreamReader::State& s, std::string_view text, Message& out) {
@@ -141,35 +117,24 @@ bool read_message(StreamReader::State& s, std::string_view text, Message& out) {
     s.asks.clear();
     s.trades.clear();
     od::document doc;
-    if (!stream_text::start(s.parser, s.padded, text, doc)) return false;
-    od::object top;
-    if (doc.get_object().get(top) != simdjson::SUCCESS) return false;
+    if (!stream_text::start(s, text, doc)) return false;
     unsigned seen = 0;
-    for (auto entry : top) {
-        od::field field;
-        std::string_view key;
-        if (std::move(entry).get(field) != simdjson::SUCCESS || !stream_text::read_key(field, key))
-            return false;
-        bool read = false;
-        if (key == "topic") {
-            read = first_time(seen, kSeenTopic) && stream_text::read_optional_text(field.value(), out.topic);
-        } else if (key == "data") {
-            read = first_time(seen, kSeenData) && read_data(s, field.value(), out);
-        } else if (key == "sendTime") {
-            read = first_time(seen, kSeenSendTime) && stream_text::read_i64(field.value(), out.send_time);
-        } else if (key == "f") {
-            read = first_time(seen, kSeenFull) && stream_text::read_is_true(field.value(), out.full);
-        } else if (key == "params") {
+    const bool read = stream_text::read_members(doc, [&](std::string_view key, od::value member) {
+        if (key == "topic")
+            return first_time(seen, kSeenTopic) && stream_text::read_optional_text(member, out.topic);
+        if (key == "data") return first_time(seen, kSeenData) && read_data(s, member, out);
+        if (key == "sendTime")
+            return first_time(seen, kSeenSendTime) && stream_text::read_i64(member, out.send_time);
+        if (key == "f") return first_time(seen, kSeenFull) && stream_text::read_is_true(member, out.full);
+        if (key == "params") {
             out.has_params = true;
-            read = stream_text::skip_value(field.value());
-        } else if (key == "ping") {
-            read = false;  // answered from the tree, which keeps the value as it was sent
-        } else {
-            read = stream_text::skip_value(field.value());
+            return stream_text::skip_value(member);
         }
-        if (!read) return false;
-    }
-    return stream_text::at_end(doc);
+        // A ping is answered from the tree, which keeps the value as it was sent.
+        if (key == "ping") return false;
+        return stream_text::skip_value(member);
+    });
+    return read && stream_text::at_end(doc);
 }
 
 // Reads the message outside the book; only the book's own changes run inside `with_book`.
@@ -217,15 +182,12 @@ std::optional<std::string> vornex_text(StreamReader& reader, std::string_view te
 
 std::optional<std::string> apply_vornex_text(StreamReader& reader, std::string_view text, BookState& book,
                                              std::int64_t now) {
-    return vornex_text(reader, text, now, [&](auto&& change) { change(book); });
+    return vornex_text(reader, text, now, stream_text::on_book(book));
 }
 
 std::optional<std::string> apply_vornex_text(StreamReader& reader, std::string_view text, SharedBook& book,
                                              std::int64_t now) {
-    return vornex_text(reader, text, now, [&](auto&& change) {
-        const std::lock_guard lock(book.mutex);
-        change(book.state);
-    });
+    return vornex_text(reader, text, now, stream_text::on_shared_book(book));
 }
 
 }  // namespace dudovevo::vornex

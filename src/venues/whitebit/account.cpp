@@ -3,10 +3,8 @@
 namespace dudovevo::whitebit {
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"POST", "/api/v4/collateral-account/summary", "", ""};
-    arm.success = kKeysAcceptedRefresh;
-    return arm;
+    return KeyCheckArm{.call = {"POST", "/api/v4/collateral-account/summary", "", ""},
+                       .success = kKeysAcceptedRefresh};
 }
 
 BalanceCall futures_balance_call() {

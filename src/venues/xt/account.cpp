@@ -3,10 +3,8 @@
 namespace dudovevo::xt {
 
 KeyCheckArm key_check_arm() {
-    KeyCheckArm arm;
-    arm.call = SignedCall{"GET", "/future/user/v1/balance/detail", "coin=usdt", ""};
-    arm.success = kKeysAcceptedRefresh;
-    return arm;
+    return KeyCheckArm{.call = {"GET", "/future/user/v1/balance/detail", "coin=usdt", ""},
+                       .success = kKeysAcceptedRefresh};
 }
 
 BalanceCall futures_balance_call() {
