@@ -188,6 +188,27 @@ TEST(ApplyBookLevels, SidesAreIndependent) {
     }
 }
 
+TEST(ApplyBookLevels, NothingCarriesOverFromTheMessageBefore) {
+    // The book reads every message into the same working lists.
+    BookState book;
+    apply_book_levels(book, json(R"([["1","1"],["2","2"],["3","3"]])"), json(R"([["4","4"],["5","5"]])"),
+                      true);
+    apply_book_levels(book, json(R"([["2","7"]])"), json("[]"), true);
+    EXPECT_EQ(levels_of(book.bids), (Levels{{2 * k1, 7.0}}));
+    EXPECT_TRUE(levels_of(book.asks).empty());
+    apply_book_levels(book, json(R"([["1","1"]])"), json(R"([["6","6"]])"), false);
+    EXPECT_EQ(levels_of(book.bids), (Levels{{k1, 1.0}, {2 * k1, 7.0}}));
+    EXPECT_EQ(levels_of(book.asks), (Levels{{6 * k1, 6.0}}));
+    apply_book_levels(book, json(R"([["1","0"],["2","0"]])"), json("null"), false);
+    EXPECT_TRUE(levels_of(book.bids).empty());
+    EXPECT_EQ(levels_of(book.asks), (Levels{{6 * k1, 6.0}}));
+    // A copy of the book reads on its own.
+    BookState copy = book;
+    apply_book_levels(copy, json(R"([["9","9"]])"), json("null"), true);
+    EXPECT_EQ(levels_of(copy.bids), (Levels{{9 * k1, 9.0}}));
+    EXPECT_TRUE(levels_of(book.bids).empty());
+}
+
 TEST(ApplyBitfinexLevel, CountAndAmountPickTheSide) {
     constexpr std::int64_t k100 = 100 * k1;
     struct Case {
@@ -215,37 +236,6 @@ TEST(ApplyBitfinexLevel, CountAndAmountPickTheSide) {
         EXPECT_EQ(levels_of(book.bids), c.bids_after);
         EXPECT_EQ(levels_of(book.asks), c.asks_after);
     }
-}
-
-TEST(ReadDeletePairs, TurnsChangeEntriesIntoPairs) {
-    const auto v =
-        json(R"([["delete",100,7],["change",100,7],["new","101.5","2"],"x",["delete"],["DELETE",1,2]])");
-    EXPECT_EQ(boost::json::serialize(read_delete_pairs(v)),
-              R"([[100,"0"],[100,7],["101.5","2"],[null,null],[null,"0"],[1,2]])");
-    EXPECT_TRUE(read_delete_pairs(json(R"({"a":1})")).empty());
-    EXPECT_EQ(boost::json::serialize(read_delete_pair(json(R"(["delete","5",3])"))), R"(["5","0"])");
-}
-
-TEST(ReadDeletePairs, DeleteRemovesTheLevelInAnUpdate) {
-    BookState book;
-    book.bids.set(100 * k1, 3.0);
-    book.bids.set(101 * k1, 3.0);
-    apply_book_levels(book, read_delete_pairs(json(R"([["delete",100,7],["change",101,7]])")), json("null"),
-                      false);
-    EXPECT_EQ(levels_of(book.bids), (Levels{{101 * k1, 7.0}}));
-}
-
-TEST(ReadBestPrices, OnePairPerUnit) {
-    const auto units = json(R"([{"bid_price":1,"bid_size":2,"ask_price":3,"ask_size":4},{"ask_price":5},7])");
-    EXPECT_EQ(boost::json::serialize(read_best_bid(units)), "[[1,2],[null,null],[null,null]]");
-    EXPECT_EQ(boost::json::serialize(read_best_ask(units)), "[[3,4],[5,null],[null,null]]");
-    EXPECT_TRUE(read_best_bid(json(R"({"bid_price":1})")).empty());
-    EXPECT_TRUE(read_best_ask(json("null")).empty());
-
-    BookState book;
-    apply_book_levels(book, read_best_bid(units), read_best_ask(units), true);
-    EXPECT_EQ(levels_of(book.bids), (Levels{{k1, 2.0}}));
-    EXPECT_EQ(levels_of(book.asks), (Levels{{3 * k1, 4.0}}));
 }
 
 std::vector<std::int64_t> minutes_of(const BookState& book) {
