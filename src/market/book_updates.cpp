@@ -142,6 +142,9 @@ void sort_last_wins(std::vector<BookLevel>& levels) {
         std::reverse(levels.begin(), levels.end());
         return;
     }
+    // Asks come lowest first, and stable_sort would take a buffer for nothing.
+    const auto not_rising = [](const BookLevel& a, const BookLevel& b) { return a.key >= b.key; };
+    if (std::adjacent_find(levels.begin(), levels.end(), not_rising) == levels.end()) return;
     if (levels.size() <= kShortList) {
         // Insertion sort is stable like stable_sort, and needs no buffer.
         for (std::size_t i = 1; i < levels.size(); ++i) {

@@ -6,7 +6,9 @@
 #include <boost/json/serialize.hpp>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +111,30 @@ TEST(ParseLevel, ReadsArrayAndObjectForms) {
             EXPECT_EQ(got->key, c.level->first);
             EXPECT_EQ(got->size, c.level->second);
         }
+    }
+}
+
+TEST(SortLastWins, AscendingOneLevelPerKeyTheLastOneKept) {
+    // Lists in the orders venues send (rising, falling) and out of order, short and long, with and
+    // without repeated keys, against a map written in list order.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t n = rng() % 90;
+        const auto order = rng() % 3;
+        const bool repeats = rng() % 2 == 0;
+        std::vector<BookLevel> levels;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto at = static_cast<std::int64_t>(i);
+            const std::int64_t key = order == 0   ? at * 3
+                                     : order == 1 ? 1000 - at * 3
+                                                  : static_cast<std::int64_t>(rng() % 200);
+            levels.push_back({key, static_cast<double>(i)});
+            if (repeats && rng() % 4 == 0) levels.push_back({key, static_cast<double>(i) + 0.5});
+        }
+        std::map<std::int64_t, double> model;
+        for (const auto& l : levels) model[l.key] = l.size;
+        sort_last_wins(levels);
+        ASSERT_EQ(levels_of(levels), Levels(model.begin(), model.end())) << "round " << round;
     }
 }
 
