@@ -90,6 +90,15 @@ void BookSide::assign_sorted(std::vector<BookLevel> levels) {
     tail_ = n;
 }
 
+void BookSide::exchange_sorted(std::vector<BookLevel>& levels) {
+    const std::size_t n = levels.size();
+    levels.resize(levels.capacity());
+    slots_.swap(levels);
+    levels.clear();
+    head_ = 0;
+    tail_ = n;
+}
+
 void BookSide::make_room(std::size_t front, std::size_t back) {
     if (head_ >= front && slots_.size() - tail_ >= back) return;
     const std::size_t n = size();

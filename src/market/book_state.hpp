@@ -48,6 +48,9 @@ class BookSide {
     void clear();
     // `levels` must already be ascending by key without duplicates.
     void assign_sorted(std::vector<BookLevel> levels);
+    // The same, the side's old storage handed back in `levels`, emptied: a snapshot after a snapshot
+    // allocates nothing.
+    void exchange_sorted(std::vector<BookLevel>& levels);
     // Applies `changes`, ascending by key and one per key: a size of 0 removes the key, any other sets
     // it. The same result as set/erase one by one, but every level moves at most once.
     void apply_sorted(std::span<const BookLevel> changes);
@@ -208,6 +211,18 @@ class ClusterMap {
     std::size_t head_ = 0;  // cells before it belong to pruned minutes
 };
 
+// The lists a message's levels are read into before they reach a side, kept from message to message
+// so that reading allocates nothing once warm. A copy of a book starts with empty ones.
+struct LevelScratch {
+    LevelScratch() = default;
+    LevelScratch(const LevelScratch&) {}
+    LevelScratch& operator=(const LevelScratch&) { return *this; }
+    ~LevelScratch() = default;
+
+    std::vector<BookLevel> bids;
+    std::vector<BookLevel> asks;
+};
+
 // The public market state of one ladder column; `mutex` guards all of it. The feed writes under it,
 // the ladder copies the whole state under it once per frame.
 struct BookState {
@@ -220,6 +235,7 @@ struct BookState {
     std::optional<std::int64_t> latency_ms;
     std::uint64_t last_trade_seq = 0;
     bool live = false;
+    LevelScratch scratch;
 };
 
 // What a column shares with its feed tasks.

@@ -9,6 +9,7 @@
 
 #include "core/json.hpp"
 #include "market/message_reading.hpp"
+#include "market/number_text.hpp"
 
 namespace dudovevo {
 
@@ -39,46 +40,65 @@ const boost::json::value* first_present(const boost::json::value& obj,
     return nullptr;
 }
 
+// A level's price and size as json_number reads them.
+std::optional<BookLevel> level_from(const boost::json::value& price, const boost::json::value& size) {
+    return level_of(json_number(price), json_number(size));
+}
+
+// The same; a price text goes to its key without the double in between.
+std::optional<BookLevel> level_from(const StreamValue& price, const StreamValue& size) {
+    if (const auto text = string_of(price)) {
+        const auto key = positive_price_key_text(*text);
+        if (!key) return std::nullopt;
+        return BookLevel{*key, json_number(size)};
+    }
+    return level_of(json_number(price), json_number(size));
+}
+
 template <class V>
 std::optional<BookLevel> parse_level_of(const V& entry) {
-    double price = 0.0;
-    double size = 0.0;
     if (is_array(entry)) {
         if (array_size(entry) < 2) return std::nullopt;
-        price = json_number(element(entry, 0));
-        size = json_number(element(entry, 1));
-    } else if (is_object(entry)) {
+        return level_from(element(entry, 0), element(entry, 1));
+    }
+    if (is_object(entry)) {
         const auto p = first_present(entry, {"p", "px", "price"});
         if (!p) return std::nullopt;
         const auto s = first_present(entry, {"s", "sz", "size", "v", "q", "qty", "quantity", "amount"});
         if (!s) return std::nullopt;
-        price = json_number(*p);
-        size = json_number(*s);
-    } else {
-        return std::nullopt;
+        return level_from(*p, *s);
     }
-    return level_of(price, size);
+    return std::nullopt;
 }
 
 template <class V>
-std::vector<BookLevel> read_level_list_of(const V& v) {
-    std::vector<BookLevel> out;
+void read_level_list_of(const V& v, std::vector<BookLevel>& out) {
+    out.clear();
     out.reserve(array_size(v));
     for (const auto& entry : items(v)) {
         if (auto level = parse_level(entry)) out.push_back(*level);
     }
-    return out;
 }
 
 template <class V>
 void apply_book_levels_of(BookState& book, const V& bids, const V& asks, bool snapshot) {
+    std::vector<BookLevel>& bid_levels = book.scratch.bids;
+    std::vector<BookLevel>& ask_levels = book.scratch.asks;
     if (snapshot) {
-        replace_book_side(book.bids, read_level_list(bids));
-        replace_book_side(book.asks, read_level_list(asks));
+        read_level_list_of(bids, bid_levels);
+        replace_book_side(book.bids, bid_levels);
+        read_level_list_of(asks, ask_levels);
+        replace_book_side(book.asks, ask_levels);
     } else {
         // A list that is no array changes nothing, an empty one neither.
-        if (is_array(bids)) update_book_side(book.bids, read_level_list(bids));
-        if (is_array(asks)) update_book_side(book.asks, read_level_list(asks));
+        if (is_array(bids)) {
+            read_level_list_of(bids, bid_levels);
+            update_book_side(book.bids, bid_levels);
+        }
+        if (is_array(asks)) {
+            read_level_list_of(asks, ask_levels);
+            update_book_side(book.asks, ask_levels);
+        }
     }
 }
 
@@ -107,18 +127,6 @@ std::int64_t minute_of(std::int64_t time_ms) {
     return std::max(q, lowest) * kMinuteMs;
 }
 
-boost::json::array best_prices(const boost::json::value& units, std::string_view price_name,
-                               std::string_view size_name) {
-    boost::json::array out;
-    const auto* arr = units.if_array();
-    if (arr == nullptr) return out;
-    out.reserve(arr->size());
-    for (const auto& unit : *arr) {
-        out.emplace_back(boost::json::array{member(unit, price_name), member(unit, size_name)});
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<BookLevel> sorted_last_wins(std::vector<BookLevel> levels) {
@@ -134,6 +142,9 @@ void sort_last_wins(std::vector<BookLevel>& levels) {
         std::reverse(levels.begin(), levels.end());
         return;
     }
+    // Asks come lowest first, and stable_sort would take a buffer for nothing.
+    const auto not_rising = [](const BookLevel& a, const BookLevel& b) { return a.key >= b.key; };
+    if (std::adjacent_find(levels.begin(), levels.end(), not_rising) == levels.end()) return;
     if (levels.size() <= kShortList) {
         // Insertion sort is stable like stable_sort, and needs no buffer.
         for (std::size_t i = 1; i < levels.size(); ++i) {
@@ -180,15 +191,25 @@ std::optional<BookLevel> level_of(double price, double size) {
 std::optional<BookLevel> parse_level(const boost::json::value& entry) { return parse_level_of(entry); }
 std::optional<BookLevel> parse_level(const StreamValue& entry) { return parse_level_of(entry); }
 
-std::vector<BookLevel> read_level_list(const boost::json::value& v) { return read_level_list_of(v); }
-std::vector<BookLevel> read_level_list(const StreamValue& v) { return read_level_list_of(v); }
-
-void replace_book_side(BookSide& side, std::vector<BookLevel> levels) {
-    std::erase_if(levels, [](const BookLevel& l) { return !storable_size(l.size); });
-    side.assign_sorted(sorted_last_wins(std::move(levels)));
+std::vector<BookLevel> read_level_list(const boost::json::value& v) {
+    std::vector<BookLevel> out;
+    read_level_list_of(v, out);
+    return out;
 }
 
-void update_book_side(BookSide& side, std::vector<BookLevel> levels) {
+std::vector<BookLevel> read_level_list(const StreamValue& v) {
+    std::vector<BookLevel> out;
+    read_level_list_of(v, out);
+    return out;
+}
+
+void replace_book_side(BookSide& side, std::vector<BookLevel>& levels) {
+    std::erase_if(levels, [](const BookLevel& l) { return !storable_size(l.size); });
+    sort_last_wins(levels);
+    side.exchange_sorted(levels);
+}
+
+void update_book_side(BookSide& side, std::vector<BookLevel>& levels) {
     // A negative size is no quantity: such a level changes nothing.
     std::erase_if(levels, [](const BookLevel& l) { return !(l.size == 0.0 || storable_size(l.size)); });
     // Applied level by level, only the last change of each key counts.
@@ -210,28 +231,6 @@ void apply_bitfinex_level(BookState& book, const boost::json::value& entry) {
 }
 
 void apply_bitfinex_level(BookState& book, const StreamValue& entry) { apply_bitfinex_level_of(book, entry); }
-
-boost::json::value read_delete_pair(const boost::json::value& entry) {
-    if (text_is(element(entry, 0), "delete")) return boost::json::array{element(entry, 1), "0"};
-    return boost::json::array{element(entry, 1), element(entry, 2)};
-}
-
-boost::json::array read_delete_pairs(const boost::json::value& v) {
-    boost::json::array out;
-    const auto* arr = v.if_array();
-    if (arr == nullptr) return out;
-    out.reserve(arr->size());
-    for (const auto& entry : *arr) out.push_back(read_delete_pair(entry));
-    return out;
-}
-
-boost::json::array read_best_bid(const boost::json::value& units) {
-    return best_prices(units, "bid_price", "bid_size");
-}
-
-boost::json::array read_best_ask(const boost::json::value& units) {
-    return best_prices(units, "ask_price", "ask_size");
-}
 
 void record_trade(BookState& book, std::int64_t time_ms, double price, double size, bool is_buy) {
     // A print without a real price or size would only draw garbage in the tape and the clusters.

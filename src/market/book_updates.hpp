@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <optional>
@@ -35,21 +34,13 @@ std::optional<BookLevel> level_of(double price, double size);
 void apply_book_levels(BookState& book, const boost::json::value& bids, const boost::json::value& asks,
                        bool snapshot);
 void apply_book_levels(BookState& book, const StreamValue& bids, const StreamValue& asks, bool snapshot);
-// The same for levels already read, in list order.
-void replace_book_side(BookSide& side, std::vector<BookLevel> levels);
-void update_book_side(BookSide& side, std::vector<BookLevel> levels);
+// The same for levels already read, in list order; `levels` is working space, left holding anything.
+void replace_book_side(BookSide& side, std::vector<BookLevel>& levels);
+void update_book_side(BookSide& side, std::vector<BookLevel>& levels);
 
 // A Bitfinex entry [price, count, amount]: count 0 removes, amount > 0 is a bid, else an ask.
 void apply_bitfinex_level(BookState& book, const boost::json::value& entry);
 void apply_bitfinex_level(BookState& book, const StreamValue& entry);
-
-// OrangeX change entries [action, price, size] turned into [price, size] pairs, "delete" giving size "0".
-boost::json::value read_delete_pair(const boost::json::value& entry);
-boost::json::array read_delete_pairs(const boost::json::value& v);
-
-// UpBit best-price units turned into [price, size] pairs.
-boost::json::array read_best_bid(const boost::json::value& units);
-boost::json::array read_best_ask(const boost::json::value& units);
 
 void record_trade(BookState& book, std::int64_t time_ms, double price, double size, bool is_buy);
 

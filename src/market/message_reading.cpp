@@ -13,6 +13,7 @@
 
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
+#include "market/number_text.hpp"
 
 namespace dudovevo {
 
@@ -144,6 +145,12 @@ std::string_view text_of(const StreamValue& v) {
     return v.dom().get(s) == simdjson::SUCCESS ? s : std::string_view{};
 }
 
+std::optional<std::string_view> string_of(const StreamValue& v) {
+    std::string_view s;
+    if (v.dom().get(s) != simdjson::SUCCESS) return std::nullopt;
+    return s;
+}
+
 bool text_is(const StreamValue& v, std::string_view expected) {
     std::string_view s;
     return v.dom().get(s) == simdjson::SUCCESS && s == expected;
@@ -181,7 +188,9 @@ double json_number(const StreamValue& v) {
         case dom::element_type::DOUBLE: out = v.dom().get_double().value_unsafe(); break;
         case dom::element_type::INT64: out = static_cast<double>(v.dom().get_int64().value_unsafe()); break;
         case dom::element_type::UINT64: out = static_cast<double>(v.dom().get_uint64().value_unsafe()); break;
-        case dom::element_type::STRING: return json_number_text(v.dom().get_string().value_unsafe());
+        // As json_number_text reads it, the plain digits without from_chars.
+        case dom::element_type::STRING:
+            return read_decimal_text(v.dom().get_string().value_unsafe()).value_or(0.0);
         case dom::element_type::ARRAY:
         case dom::element_type::OBJECT:
         case dom::element_type::BOOL:

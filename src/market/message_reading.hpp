@@ -36,6 +36,8 @@ std::optional<std::int64_t> json_i64(const boost::json::value& v);
 StreamValue member(const StreamValue& v, std::string_view key);
 StreamValue element(const StreamValue& v, std::size_t index);
 std::string_view text_of(const StreamValue& v);
+// The text of a JSON string; nothing for anything else.
+std::optional<std::string_view> string_of(const StreamValue& v);
 bool text_is(const StreamValue& v, std::string_view expected);
 bool is_true(const StreamValue& v);
 std::optional<double> decimal_text(const StreamValue& v);

@@ -100,4 +100,16 @@ std::optional<std::int64_t> read_price_key_text(std::string_view text) {
     return price_key(*price);
 }
 
+std::optional<std::int64_t> positive_price_key_text(std::string_view text) {
+    PlainDigits plain;
+    if (read_plain(text, plain)) {
+        // Plain digits stand for zero only when all of them are zeros.
+        if (plain.mantissa == 0) return std::nullopt;
+        return plain_price_key_text(plain.mantissa, plain.decimals, text);
+    }
+    const auto price = parse_decimal(text);
+    if (!price || !(*price > 0.0)) return std::nullopt;
+    return price_key(*price);
+}
+
 }  // namespace dudovevo

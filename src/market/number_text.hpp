@@ -12,6 +12,9 @@ namespace dudovevo {
 // malformed) are kept.
 std::optional<double> read_decimal_text(std::string_view text);
 std::optional<std::int64_t> read_price_key_text(std::string_view text);
+// The key of a level's price text as price_key(json_number_text(text)) gives it; none unless the price
+// is above zero, as a level needs it.
+std::optional<std::int64_t> positive_price_key_text(std::string_view text);
 
 // The same two on a plain text whose digits the caller has read already: "digits" or "digits.digits"
 // with at most 19 digits in all, `mantissa` their value and `decimals` the count after the point.

@@ -228,8 +228,9 @@ TEST(BookSide, MatchesAnOrderedMapThroughMixedOperationsOnDeepSides) {
             model[key] = 1.0;
         }
         side.assign_sorted(start);
+        std::vector<BookLevel> scratch;  // what a snapshot is read into, handed back each time
         for (int step = 0; step < 60; ++step) {
-            const auto pick = rng() % 20;
+            const auto pick = rng() % 21;
             const std::int64_t key = near_an_end(low - 50, high + 50);
             if (pick < 6) {
                 const double size = 1.0 + rng() % 9;
@@ -262,6 +263,15 @@ TEST(BookSide, MatchesAnOrderedMapThroughMixedOperationsOnDeepSides) {
             } else if (pick == 18) {
                 BookSide moved(std::move(side));
                 side = BookSide(moved);
+            } else if (pick == 19) {
+                ASSERT_TRUE(scratch.empty());
+                model.clear();
+                for (std::int64_t k = key - 40; k <= key + 40;
+                     k += 1 + static_cast<std::int64_t>(rng() % 8)) {
+                    scratch.push_back({k, 2.0});
+                    model[k] = 2.0;
+                }
+                side.exchange_sorted(scratch);
             } else {
                 side.clear();
                 model.clear();

@@ -6,7 +6,9 @@
 #include <boost/json/serialize.hpp>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +114,30 @@ TEST(ParseLevel, ReadsArrayAndObjectForms) {
     }
 }
 
+TEST(SortLastWins, AscendingOneLevelPerKeyTheLastOneKept) {
+    // Lists in the orders venues send (rising, falling) and out of order, short and long, with and
+    // without repeated keys, against a map written in list order.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t n = rng() % 90;
+        const auto order = rng() % 3;
+        const bool repeats = rng() % 2 == 0;
+        std::vector<BookLevel> levels;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto at = static_cast<std::int64_t>(i);
+            const std::int64_t key = order == 0   ? at * 3
+                                     : order == 1 ? 1000 - at * 3
+                                                  : static_cast<std::int64_t>(rng() % 200);
+            levels.push_back({key, static_cast<double>(i)});
+            if (repeats && rng() % 4 == 0) levels.push_back({key, static_cast<double>(i) + 0.5});
+        }
+        std::map<std::int64_t, double> model;
+        for (const auto& l : levels) model[l.key] = l.size;
+        sort_last_wins(levels);
+        ASSERT_EQ(levels_of(levels), Levels(model.begin(), model.end())) << "round " << round;
+    }
+}
+
 TEST(ReadLevelList, SkipsEntriesThatGiveNothing) {
     const auto v = json(R"([[1,2],"x",[0,1],{"p":3,"q":4},[5]])");
     EXPECT_EQ(levels_of(read_level_list(v)), (Levels{{k1, 2.0}, {3 * k1, 4.0}}));
@@ -188,6 +214,27 @@ TEST(ApplyBookLevels, SidesAreIndependent) {
     }
 }
 
+TEST(ApplyBookLevels, NothingCarriesOverFromTheMessageBefore) {
+    // The book reads every message into the same working lists.
+    BookState book;
+    apply_book_levels(book, json(R"([["1","1"],["2","2"],["3","3"]])"), json(R"([["4","4"],["5","5"]])"),
+                      true);
+    apply_book_levels(book, json(R"([["2","7"]])"), json("[]"), true);
+    EXPECT_EQ(levels_of(book.bids), (Levels{{2 * k1, 7.0}}));
+    EXPECT_TRUE(levels_of(book.asks).empty());
+    apply_book_levels(book, json(R"([["1","1"]])"), json(R"([["6","6"]])"), false);
+    EXPECT_EQ(levels_of(book.bids), (Levels{{k1, 1.0}, {2 * k1, 7.0}}));
+    EXPECT_EQ(levels_of(book.asks), (Levels{{6 * k1, 6.0}}));
+    apply_book_levels(book, json(R"([["1","0"],["2","0"]])"), json("null"), false);
+    EXPECT_TRUE(levels_of(book.bids).empty());
+    EXPECT_EQ(levels_of(book.asks), (Levels{{6 * k1, 6.0}}));
+    // A copy of the book reads on its own.
+    BookState copy = book;
+    apply_book_levels(copy, json(R"([["9","9"]])"), json("null"), true);
+    EXPECT_EQ(levels_of(copy.bids), (Levels{{9 * k1, 9.0}}));
+    EXPECT_TRUE(levels_of(book.bids).empty());
+}
+
 TEST(ApplyBitfinexLevel, CountAndAmountPickTheSide) {
     constexpr std::int64_t k100 = 100 * k1;
     struct Case {
@@ -215,37 +262,6 @@ TEST(ApplyBitfinexLevel, CountAndAmountPickTheSide) {
         EXPECT_EQ(levels_of(book.bids), c.bids_after);
         EXPECT_EQ(levels_of(book.asks), c.asks_after);
     }
-}
-
-TEST(ReadDeletePairs, TurnsChangeEntriesIntoPairs) {
-    const auto v =
-        json(R"([["delete",100,7],["change",100,7],["new","101.5","2"],"x",["delete"],["DELETE",1,2]])");
-    EXPECT_EQ(boost::json::serialize(read_delete_pairs(v)),
-              R"([[100,"0"],[100,7],["101.5","2"],[null,null],[null,"0"],[1,2]])");
-    EXPECT_TRUE(read_delete_pairs(json(R"({"a":1})")).empty());
-    EXPECT_EQ(boost::json::serialize(read_delete_pair(json(R"(["delete","5",3])"))), R"(["5","0"])");
-}
-
-TEST(ReadDeletePairs, DeleteRemovesTheLevelInAnUpdate) {
-    BookState book;
-    book.bids.set(100 * k1, 3.0);
-    book.bids.set(101 * k1, 3.0);
-    apply_book_levels(book, read_delete_pairs(json(R"([["delete",100,7],["change",101,7]])")), json("null"),
-                      false);
-    EXPECT_EQ(levels_of(book.bids), (Levels{{101 * k1, 7.0}}));
-}
-
-TEST(ReadBestPrices, OnePairPerUnit) {
-    const auto units = json(R"([{"bid_price":1,"bid_size":2,"ask_price":3,"ask_size":4},{"ask_price":5},7])");
-    EXPECT_EQ(boost::json::serialize(read_best_bid(units)), "[[1,2],[null,null],[null,null]]");
-    EXPECT_EQ(boost::json::serialize(read_best_ask(units)), "[[3,4],[5,null],[null,null]]");
-    EXPECT_TRUE(read_best_bid(json(R"({"bid_price":1})")).empty());
-    EXPECT_TRUE(read_best_ask(json("null")).empty());
-
-    BookState book;
-    apply_book_levels(book, read_best_bid(units), read_best_ask(units), true);
-    EXPECT_EQ(levels_of(book.bids), (Levels{{k1, 2.0}}));
-    EXPECT_EQ(levels_of(book.asks), (Levels{{3 * k1, 4.0}}));
 }
 
 std::vector<std::int64_t> minutes_of(const BookState& book) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/decimal_format.hpp"
+#include "core/json.hpp"
 #include "market/book_state.hpp"
 
 namespace dudovevo {
@@ -26,6 +27,16 @@ void expect_same_as_exact(std::string_view text) {
     if (!exact) return;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(*exact));
     EXPECT_EQ(*key, price_key(*exact));
+}
+
+// A level's price: the key of what json_number_text reads, none for a price of zero or below.
+void expect_same_level_key(std::string_view text) {
+    SCOPED_TRACE(std::string(text));
+    const double price = json_number_text(text);
+    const std::optional<std::int64_t> key = positive_price_key_text(text);
+    ASSERT_EQ(key.has_value(), price > 0.0);
+    if (!key) return;
+    EXPECT_EQ(*key, price_key(price));
 }
 
 TEST(NumberText, MatchesTheExactReadersOnATableOfTexts) {
@@ -92,7 +103,10 @@ TEST(NumberText, MatchesTheExactReadersOnATableOfTexts) {
                                       "0.07",
                                       "2.675",
                                       "1.005"};
-    for (const auto text : texts) expect_same_as_exact(text);
+    for (const auto text : texts) {
+        expect_same_as_exact(text);
+        expect_same_level_key(text);
+    }
 }
 
 TEST(NumberText, MatchesTheExactReadersOnRandomTexts) {
@@ -114,6 +128,7 @@ TEST(NumberText, MatchesTheExactReadersOnRandomTexts) {
             for (std::uint64_t i = 0; i < decimals; ++i) text += static_cast<char>('0' + rng() % 10);
         }
         expect_same_as_exact(text);
+        expect_same_level_key(text);
         if (HasFatalFailure()) return;
     }
 }

@@ -31,13 +31,13 @@ std::optional<std::string> read_market_message(const V& message, BookState& book
     if (text_is(type, "orderbookdepth")) {
         for (const auto& entry : items(list)) {
             // One level of one side at a time, in list order.
-            std::vector<BookLevel> level;
+            std::vector<BookLevel>& level = book.scratch.bids;
+            level.clear();
             if (auto l =
                     level_of(json_number(member(entry, "price")), json_number(member(entry, "quantity")))) {
                 level.push_back(*l);
             }
-            update_book_side(text_is(member(entry, "orderType"), "bid") ? book.bids : book.asks,
-                             std::move(level));
+            update_book_side(text_is(member(entry, "orderType"), "bid") ? book.bids : book.asks, level);
         }
     } else if (text_is(type, "transaction")) {
         for (const auto& t : items(list)) {

@@ -59,11 +59,12 @@ std::optional<std::string> read_perp_market_message(const V& message, BookState&
         apply_book_levels(book, member(message, "bids"), member(message, "asks"), true);
     } else if (text_is(feed, "book")) {
         // Each delta is one level of one side; qty 0 removes it.
-        std::vector<BookLevel> level;
+        std::vector<BookLevel>& level = book.scratch.bids;
+        level.clear();
         if (auto l = level_of(json_number(member(message, "price")), json_number(member(message, "qty")))) {
             level.push_back(*l);
         }
-        update_book_side(text_is(member(message, "side"), "buy") ? book.bids : book.asks, std::move(level));
+        update_book_side(text_is(member(message, "side"), "buy") ? book.bids : book.asks, level);
     } else if (text_is(feed, "trade")) {
         take_trade(book, saturating_i64(json_number(member(message, "time"))), now_ms,
                    json_number(member(message, "price")), json_number(member(message, "qty")),

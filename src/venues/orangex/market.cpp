@@ -16,23 +16,26 @@ namespace json = boost::json;
 namespace {
 
 template <class V>
-std::vector<BookLevel> read_changes(const V& list) {
-    std::vector<BookLevel> out;
+void read_changes(const V& list, std::vector<BookLevel>& out) {
+    out.clear();
     for (const auto& entry : items(list)) {
         const double size = text_is(element(entry, 0), "delete") ? 0.0 : json_number(element(entry, 2));
         if (auto level = level_of(json_number(element(entry, 1)), size)) out.push_back(*level);
     }
-    return out;
 }
 
 template <class V>
 void apply_changes(BookState& book, const V& bids, const V& asks, bool snapshot) {
+    std::vector<BookLevel>& bid_levels = book.scratch.bids;
+    std::vector<BookLevel>& ask_levels = book.scratch.asks;
+    read_changes(bids, bid_levels);
+    read_changes(asks, ask_levels);
     if (snapshot) {
-        replace_book_side(book.bids, read_changes(bids));
-        replace_book_side(book.asks, read_changes(asks));
+        replace_book_side(book.bids, bid_levels);
+        replace_book_side(book.asks, ask_levels);
     } else {
-        update_book_side(book.bids, read_changes(bids));
-        update_book_side(book.asks, read_changes(asks));
+        update_book_side(book.bids, bid_levels);
+        update_book_side(book.asks, ask_levels);
     }
 }
 

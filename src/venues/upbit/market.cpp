@@ -21,8 +21,10 @@ std::optional<std::string> read_market_message(const V& message, BookState& book
     if (text_is(type, "orderbook")) {
         // Each unit carries one bid and one ask price; the units together are the whole book.
         const auto& units = member(message, "orderbook_units");
-        std::vector<BookLevel> bids;
-        std::vector<BookLevel> asks;
+        std::vector<BookLevel>& bids = book.scratch.bids;
+        std::vector<BookLevel>& asks = book.scratch.asks;
+        bids.clear();
+        asks.clear();
         for (const auto& unit : items(units)) {
             const auto bid =
                 level_of(json_number(member(unit, "bid_price")), json_number(member(unit, "bid_size")));
@@ -31,8 +33,8 @@ std::optional<std::string> read_market_message(const V& message, BookState& book
                 level_of(json_number(member(unit, "ask_price")), json_number(member(unit, "ask_size")));
             if (ask) asks.push_back(*ask);
         }
-        replace_book_side(book.bids, std::move(bids));
-        replace_book_side(book.asks, std::move(asks));
+        replace_book_side(book.bids, bids);
+        replace_book_side(book.asks, asks);
     } else if (text_is(type, "trade")) {
         take_trade(book, saturating_i64(json_number(member(message, "trade_timestamp"))), now_ms,
                    json_number(member(message, "trade_price")), json_number(member(message, "trade_volume")),
