@@ -72,7 +72,7 @@ TapeShape tape_shape(const simdjson::dom::document& doc) {
     constexpr std::uint64_t kPayload = (std::uint64_t{1} << 56) - 1;
     const std::uint64_t* tape = doc.tape.get();
     // The root word holds the index of the closing root word.
-    const std::size_t end = static_cast<std::size_t>(tape[0] & kPayload);
+    const auto end = static_cast<std::size_t>(tape[0] & kPayload);
     TapeShape out;
     int depth = 0;
     for (std::size_t i = 1; i < end;) {
