@@ -43,8 +43,9 @@ test-tsan: deps
 	scripts/with-secret-service ctest --preset tsan -j $(JOBS)
 
 # Every libFuzzer target (clang) side by side for FUZZ_SECONDS each, so about that long in all: the
-# market parser, the venues' reply rules, the instrument list readers, the proxy URL reader and the
-# Vornex cookie reader.
+# market parser, the venues' reply rules, the instrument list readers, the proxy URL reader, the
+# Vornex cookie reader, and the stream readers against the JSON-tree readers they replace (Binance,
+# Bybit and Vornex, the generic venues).
 FUZZ_SECONDS ?= 120
 fuzz: deps
 	cmake --preset fuzz >/dev/null
