@@ -110,13 +110,13 @@ bool read_text(od::value value, std::string_view& out) {
     return value.get_string().get(out) == simdjson::SUCCESS && plain_text(out);
 }
 
-bool skip_scalar(od::value value) {
+bool skip_scalar(od::value value, TextReader read_string) {
     od::json_type type;
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     switch (type) {
         case od::json_type::string: {
             std::string_view text;
-            return read_text(value, text);
+            return read_string(value, text);
         }
         case od::json_type::number: {
             // The JSON reader refuses some exponents simdjson takes (too many digits): numbers with
@@ -138,6 +138,8 @@ bool skip_scalar(od::value value) {
     }
     return false;
 }
+
+bool skip_scalar(od::value value) { return skip_scalar(value, read_text); }
 
 bool skip_value(od::value value) { return skip_nested(value, kSkipDepth); }
 

@@ -42,7 +42,9 @@ bool first_time(unsigned& seen, unsigned flag);
 bool read_key(od::field& field, std::string_view& out);
 // A JSON string, unescaped.
 bool read_text(od::value value, std::string_view& out);
-// A string, number, boolean or null, read only to check it.
+// A string, number, boolean or null, read only to check it; strings through `read_string`.
+using TextReader = bool (*)(od::value, std::string_view&);
+bool skip_scalar(od::value value, TextReader read_string);
 bool skip_scalar(od::value value);
 // Any value, read only to check it.
 bool skip_value(od::value value);

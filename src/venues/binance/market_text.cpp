@@ -67,36 +67,8 @@ bool read_text(od::value value, std::string_view& out) {
 
 bool read_key(od::field& field, std::string_view& out) { return raw_text(field.key().raw(), out); }
 
-// A member the message does not use: only its validity matters.
-bool skip_scalar(od::value value) {
-    od::json_type type;
-    if (value.type().get(type) != simdjson::SUCCESS) return false;
-    switch (type) {
-        case od::json_type::string: {
-            std::string_view text;
-            return read_text(value, text);
-        }
-        case od::json_type::number: {
-            // The JSON reader refuses some exponents simdjson takes (too many digits): numbers with
-            // an exponent go to the tree.
-            const std::string_view token = value.raw_json_token();
-            if (token.find_first_of("eE") != std::string_view::npos) return false;
-            od::number number;
-            return value.get_number().get(number) == simdjson::SUCCESS;
-        }
-        case od::json_type::boolean: {
-            bool b = false;
-            return value.get_bool().get(b) == simdjson::SUCCESS;
-        }
-        case od::json_type::null: {
-            bool is_null = false;
-            return value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
-        }
-        case od::json_type::array:
-        case od::json_type::object: return false;
-    }
-    return false;
-}
+// A member the message does not use: only its validity matters; texts are read raw.
+bool skip_scalar(od::value value) { return stream_text::skip_scalar(value, read_text); }
 
 bool json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
