@@ -1,0 +1,27 @@
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/result.hpp"
+#include "venues/venue_session.hpp"
+
+namespace dudovevo {
+
+// One good-till-cancelled limit order of a column.
+struct LimitOrder {
+    std::string symbol;
+    std::string price_text;     // with the column's price decimals, sent as it is
+    std::string quantity_text;  // in coins
+    std::uint32_t leverage = 1;
+    bool is_buy = true;
+};
+
+// The limit order of a generic futures client: the venue's id of the resting order, none when the
+// reply names none.
+boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(VenueSession& session,
+                                                                             LimitOrder order);
+
+}  // namespace dudovevo
