@@ -61,6 +61,7 @@ boost::asio::awaitable<Result<void>> load_contract_specs(VenueSession& session) 
     for (auto& [symbol, spec] : contract_spec_entries(*instruments)) {
         session.caches().set_contract_spec(std::move(symbol), spec);
     }
+    session.caches().mark_contract_specs_loaded();
     co_return Result<void>{};
 }
 

@@ -29,6 +29,18 @@ void VenueCaches::set_contract_specs(ByName<ContractSpec> specs) {
     std::lock_guard lock(contract_specs_mutex_);
     contract_specs_ = std::move(specs);
     contract_specs_failure_.reset();
+    contract_specs_loaded_ = true;
+}
+
+bool VenueCaches::contract_specs_loaded() const {
+    std::lock_guard lock(contract_specs_mutex_);
+    return contract_specs_loaded_;
+}
+
+void VenueCaches::mark_contract_specs_loaded() {
+    std::lock_guard lock(contract_specs_mutex_);
+    contract_specs_loaded_ = true;
+    contract_specs_failure_.reset();
 }
 
 void VenueCaches::record_contract_specs_failure(std::string text) {

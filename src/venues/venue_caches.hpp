@@ -59,6 +59,9 @@ class VenueCaches {
     // Why the list could not be loaded; contract-counted orders wait until it loads.
     void record_contract_specs_failure(std::string text);
     std::optional<std::string> contract_specs_failure() const;
+    // Whether a whole list has come in (set_contract_specs or mark_contract_specs_loaded).
+    bool contract_specs_loaded() const;
+    void mark_contract_specs_loaded();
 
     std::optional<GrvtInstrument> grvt_instrument(std::string_view symbol) const;
     void set_grvt_instrument(std::string symbol, GrvtInstrument instrument);
@@ -80,6 +83,7 @@ class VenueCaches {
     mutable std::mutex contract_specs_mutex_;
     ByName<ContractSpec> contract_specs_;
     std::optional<std::string> contract_specs_failure_;
+    bool contract_specs_loaded_ = false;
     mutable std::mutex grvt_instruments_mutex_;
     ByName<GrvtInstrument> grvt_instruments_;
     mutable std::mutex hl_coins_mutex_;
