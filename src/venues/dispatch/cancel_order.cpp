@@ -1,6 +1,13 @@
 #include "venues/dispatch/cancel_order.hpp"
 
+#include "venues/binance/coinm_orders.hpp"
+#include "venues/bitfinex/orders.hpp"
+#include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/grvt/orders.hpp"
+#include "venues/kraken/orders.hpp"
+#include "venues/orangex/orders.hpp"
+#include "venues/weex/orders.hpp"
 
 namespace dudovevo {
 
@@ -46,13 +53,20 @@ boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe
         case V::UpbitKrw: co_return unsupported("отмена", venue);
         case V::BithumbKrw: co_return unsupported("отмена", venue);
         case V::LbankSpot: co_return unsupported("отмена", venue);
-        case V::KrakenPerp: co_return unsupported("отмена", venue);
-        case V::CdcPerp: co_return unsupported("отмена", venue);
-        case V::OrangexUsdt: co_return unsupported("отмена", venue);
-        case V::GrvtPerp: co_return unsupported("отмена", venue);
-        case V::BinanceCoinm: co_return unsupported("отмена", venue);
-        case V::BitfinexPerp: co_return unsupported("отмена", venue);
-        case V::WeexUsdt: co_return unsupported("отмена", venue);
+        case V::KrakenPerp:
+            co_return co_await kraken::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::CdcPerp:
+            co_return co_await cdc::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::OrangexUsdt:
+            co_return co_await orangex::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::GrvtPerp:
+            co_return co_await grvt::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BinanceCoinm:
+            co_return co_await binance::coinm_cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BitfinexPerp:
+            co_return co_await bitfinex::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::WeexUsdt:
+            co_return co_await weex::cancel_order(session, std::move(symbol), std::move(order_id));
         // Viewing only.
         case V::OurbitUsdt: co_return unsupported("отмена", venue);
         case V::LighterPerp: co_return unsupported("отмена", venue);

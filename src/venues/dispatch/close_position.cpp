@@ -1,6 +1,13 @@
 #include "venues/dispatch/close_position.hpp"
 
+#include "venues/binance/coinm_orders.hpp"
+#include "venues/bitfinex/orders.hpp"
+#include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/grvt/orders.hpp"
+#include "venues/kraken/orders.hpp"
+#include "venues/orangex/orders.hpp"
+#include "venues/weex/orders.hpp"
 
 namespace dudovevo {
 
@@ -46,13 +53,13 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session,
         case V::UpbitKrw: co_return unsupported("закрытие", venue);
         case V::BithumbKrw: co_return unsupported("закрытие", venue);
         case V::LbankSpot: co_return unsupported("закрытие", venue);
-        case V::KrakenPerp: co_return unsupported("закрытие", venue);
-        case V::CdcPerp: co_return unsupported("закрытие", venue);
-        case V::OrangexUsdt: co_return unsupported("закрытие", venue);
-        case V::GrvtPerp: co_return unsupported("закрытие", venue);
-        case V::BinanceCoinm: co_return unsupported("закрытие", venue);
-        case V::BitfinexPerp: co_return unsupported("закрытие", venue);
-        case V::WeexUsdt: co_return unsupported("закрытие", venue);
+        case V::KrakenPerp: co_return co_await kraken::close_position(session, std::move(close));
+        case V::CdcPerp: co_return co_await cdc::close_position(session, std::move(close));
+        case V::OrangexUsdt: co_return co_await orangex::close_position(session, std::move(close));
+        case V::GrvtPerp: co_return co_await grvt::close_position(session, std::move(close));
+        case V::BinanceCoinm: co_return co_await binance::coinm_close_position(session, std::move(close));
+        case V::BitfinexPerp: co_return co_await bitfinex::close_position(session, std::move(close));
+        case V::WeexUsdt: co_return co_await weex::close_position(session, std::move(close));
         // Viewing only.
         case V::OurbitUsdt: co_return unsupported("закрытие", venue);
         case V::LighterPerp: co_return unsupported("закрытие", venue);

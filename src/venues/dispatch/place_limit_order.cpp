@@ -1,6 +1,13 @@
 #include "venues/dispatch/place_limit_order.hpp"
 
+#include "venues/binance/coinm_orders.hpp"
+#include "venues/bitfinex/orders.hpp"
+#include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/grvt/orders.hpp"
+#include "venues/kraken/orders.hpp"
+#include "venues/orangex/orders.hpp"
+#include "venues/weex/orders.hpp"
 
 namespace dudovevo {
 
@@ -46,13 +53,13 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(
         case V::UpbitKrw: co_return unsupported("размещение", venue);
         case V::BithumbKrw: co_return unsupported("размещение", venue);
         case V::LbankSpot: co_return unsupported("размещение", venue);
-        case V::KrakenPerp: co_return unsupported("размещение", venue);
-        case V::CdcPerp: co_return unsupported("размещение", venue);
-        case V::OrangexUsdt: co_return unsupported("размещение", venue);
-        case V::GrvtPerp: co_return unsupported("размещение", venue);
-        case V::BinanceCoinm: co_return unsupported("размещение", venue);
-        case V::BitfinexPerp: co_return unsupported("размещение", venue);
-        case V::WeexUsdt: co_return unsupported("размещение", venue);
+        case V::KrakenPerp: co_return co_await kraken::place_limit_order(session, std::move(order));
+        case V::CdcPerp: co_return co_await cdc::place_limit_order(session, std::move(order));
+        case V::OrangexUsdt: co_return co_await orangex::place_limit_order(session, std::move(order));
+        case V::GrvtPerp: co_return co_await grvt::place_limit_order(session, std::move(order));
+        case V::BinanceCoinm: co_return co_await binance::coinm_place_limit_order(session, std::move(order));
+        case V::BitfinexPerp: co_return co_await bitfinex::place_limit_order(session, std::move(order));
+        case V::WeexUsdt: co_return co_await weex::place_limit_order(session, std::move(order));
         // Viewing only.
         case V::OurbitUsdt: co_return unsupported("размещение", venue);
         case V::LighterPerp: co_return unsupported("размещение", venue);

@@ -1,6 +1,13 @@
 #include "venues/dispatch/set_leverage.hpp"
 
+#include "venues/binance/coinm_orders.hpp"
+#include "venues/bitfinex/orders.hpp"
+#include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/grvt/orders.hpp"
+#include "venues/kraken/orders.hpp"
+#include "venues/orangex/orders.hpp"
+#include "venues/weex/orders.hpp"
 
 namespace dudovevo {
 
@@ -46,13 +53,14 @@ boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, [[maybe
         case V::UpbitKrw: co_return unsupported("плечо", venue);
         case V::BithumbKrw: co_return unsupported("плечо", venue);
         case V::LbankSpot: co_return unsupported("плечо", venue);
-        case V::KrakenPerp: co_return unsupported("плечо", venue);
-        case V::CdcPerp: co_return unsupported("плечо", venue);
-        case V::OrangexUsdt: co_return unsupported("плечо", venue);
-        case V::GrvtPerp: co_return unsupported("плечо", venue);
-        case V::BinanceCoinm: co_return unsupported("плечо", venue);
-        case V::BitfinexPerp: co_return unsupported("плечо", venue);
-        case V::WeexUsdt: co_return unsupported("плечо", venue);
+        case V::KrakenPerp: co_return co_await kraken::set_leverage(session, std::move(symbol), leverage);
+        case V::CdcPerp: co_return co_await cdc::set_leverage(session, std::move(symbol), leverage);
+        case V::OrangexUsdt: co_return co_await orangex::set_leverage(session, std::move(symbol), leverage);
+        case V::GrvtPerp: co_return co_await grvt::set_leverage(session, std::move(symbol), leverage);
+        case V::BinanceCoinm:
+            co_return co_await binance::coinm_set_leverage(session, std::move(symbol), leverage);
+        case V::BitfinexPerp: co_return co_await bitfinex::set_leverage(session, std::move(symbol), leverage);
+        case V::WeexUsdt: co_return co_await weex::set_leverage(session, std::move(symbol), leverage);
         // Viewing only.
         case V::OurbitUsdt: co_return unsupported("плечо", venue);
         case V::LighterPerp: co_return unsupported("плечо", venue);

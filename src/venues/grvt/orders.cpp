@@ -10,6 +10,8 @@
 #include "crypto/digest.hpp"
 #include "crypto/eip712.hpp"
 #include "crypto/hex.hpp"
+#include "venues/grvt/answers.hpp"
+#include "venues/order_values.hpp"
 #include "venues/request_text.hpp"
 
 namespace dudovevo::grvt {
@@ -160,6 +162,68 @@ boost::asio::awaitable<Result<json::value>> grvt_create_order(VenueSession& sess
     auto body = grvt_order_body(plan->fields, plan->text, *session.wallet_key());
     if (!body) co_return body.error();
     co_return co_await session.signed_request("POST", "/full/v1/create_order", "", std::move(*body));
+}
+
+Result<SignedCall> set_leverage_call(std::string_view passphrase, std::string_view symbol,
+                                     std::uint32_t leverage) {
+    auto account = parse_grvt_account_id(passphrase);
+    if (!account) return account.error();
+    const json::object body{{"instrument", symbol},
+                            {"leverage", std::to_string(leverage)},
+                            {"sub_account_id", std::to_string(*account)}};
+    return SignedCall{"POST", "/full/v1/set_initial_leverage", "", write_json_sorted(body)};
+}
+
+Result<SignedCall> cancel_order_call(std::string_view passphrase, std::string_view order_id) {
+    auto account = parse_grvt_account_id(passphrase);
+    if (!account) return account.error();
+    const json::object body{{"order_id", order_id}, {"sub_account_id", std::to_string(*account)}};
+    return SignedCall{"POST", "/full/v1/cancel_order", "", write_json_sorted(body)};
+}
+
+std::optional<std::string> read_place_reply(const json::value& payload) {
+    return keep_nonempty_order_id(json_text(json_member(payload, "order_id")));
+}
+
+boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(VenueSession& session,
+                                                                             LimitOrder order) {
+    auto amount = order_amount(order.quantity_text);
+    if (!amount) co_return amount.error();
+    // The size is signed in the instrument's contracts.
+    auto ready = contract_specs_ready(session);
+    if (!ready) co_return ready.error();
+    auto payload = co_await grvt_create_order(session, std::move(order.symbol), std::move(order.price_text),
+                                              *amount, order.is_buy, false, false);
+    if (!payload) co_return payload.error();
+    co_return read_place_reply(*payload);
+}
+
+boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close) {
+    auto amount = order_amount(close.quantity_text);
+    if (!amount) co_return amount.error();
+    auto ready = contract_specs_ready(session);
+    if (!ready) co_return ready.error();
+    auto payload = co_await grvt_create_order(session, std::move(close.symbol), "0", *amount, !close.is_long,
+                                              true, true);
+    if (!payload) co_return payload.error();
+    co_return Result<void>{};
+}
+
+boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
+                                                  std::uint32_t leverage) {
+    auto call = set_leverage_call(session.keys().passphrase, symbol, leverage);
+    if (!call) co_return call.error();
+    auto payload = co_await session.signed_request(call->method, call->path, call->query, call->body);
+    if (!payload) co_return payload.error();
+    co_return Result<void>{};
+}
+
+boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string, std::string order_id) {
+    auto call = cancel_order_call(session.keys().passphrase, order_id);
+    if (!call) co_return call.error();
+    auto payload = co_await session.signed_request(call->method, call->path, call->query, call->body);
+    if (!payload) co_return payload.error();
+    co_return Result<void>{};
 }
 
 }  // namespace dudovevo::grvt

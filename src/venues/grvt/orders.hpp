@@ -10,6 +10,9 @@
 #include "core/result.hpp"
 #include "crypto/keccak.hpp"
 #include "crypto/secp256k1_signer.hpp"
+#include "venues/dispatch/close_position.hpp"
+#include "venues/dispatch/place_limit_order.hpp"
+#include "venues/key_check.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo::grvt {
@@ -66,5 +69,23 @@ boost::asio::awaitable<Result<boost::json::value>> grvt_create_order(VenueSessio
                                                                      std::string symbol,
                                                                      std::string price_text, double quantity,
                                                                      bool buy, bool reduce_only, bool market);
+
+// The order operations of a connection. Orders go through grvt_create_order, the rest are plain
+// signed requests that name the trading account.
+Result<SignedCall> set_leverage_call(std::string_view passphrase, std::string_view symbol,
+                                     std::uint32_t leverage);
+Result<SignedCall> cancel_order_call(std::string_view passphrase, std::string_view order_id);
+
+// The "order_id" of a create_order payload; none when empty or "0x00".
+std::optional<std::string> read_place_reply(const boost::json::value& payload);
+
+boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(VenueSession& session,
+                                                                             LimitOrder order);
+// A reduce-only market order against the position's direction.
+boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close);
+boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
+                                                  std::uint32_t leverage);
+boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string symbol,
+                                                  std::string order_id);
 
 }  // namespace dudovevo::grvt

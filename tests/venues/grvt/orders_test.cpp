@@ -5,10 +5,13 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "core/endpoints.hpp"
+#include "core/json.hpp"
 #include "crypto/base64.hpp"
 #include "crypto/digest.hpp"
 #include "crypto/hex.hpp"
 #include "sessions/venue_client.hpp"
+#include "venues/order_arm_runs.hpp"
 #include "venues/request_text.hpp"
 
 namespace dudovevo {
@@ -221,6 +224,127 @@ TEST(LookupContractSpec, UnknownSymbolGivesDefaults) {
     const auto unknown = client.contract_spec("Y");
     EXPECT_EQ(unknown.contract_size, 1.0);
     EXPECT_EQ(unknown.precision, 8);
+}
+
+class GrvtOrderArmTest : public OrderArmTest {
+  protected:
+    void SetUp() override {
+        OrderArmTest::SetUp();
+        point_at_fake({Endpoint::GrvtTrading});
+        client_ = client_with(VenueId::GrvtPerp, {"grvt-key", std::string(kKeyOne), "424242"});
+        // Logged in already: the rows look at the order requests only.
+        client_->store_login({"gravity=abc123", kNowMs + 1'800'000});
+        client_->set_login_account_id("ACC-9");
+        client_->caches().set_grvt_instrument("BTC_USDT_Perp", {0x030501, 9});
+        client_->caches().set_contract_specs({{"BTC_USDT_Perp", {1.0, 3}}});
+    }
+    std::unique_ptr<VenueClient> client_;
+};
+
+TEST_F(GrvtOrderArmTest, BuildersNameTheTradingAccount) {
+    expect_call(set_leverage_call("424242", "BTC_USDT_Perp", 20),
+                {"POST", "/full/v1/set_initial_leverage", "",
+                 R"({"instrument":"BTC_USDT_Perp","leverage":"20","sub_account_id":"424242"})"});
+    expect_call(
+        cancel_order_call(" +424242 ", "0x1028b3ec"),
+        {"POST", "/full/v1/cancel_order", "", R"({"order_id":"0x1028b3ec","sub_account_id":"424242"})"});
+    const std::string bad = "Trading account ID должен быть числом (Grvt → API keys)";
+    expect_refusal(set_leverage_call("", "BTC_USDT_Perp", 20), bad);
+    expect_refusal(cancel_order_call("abc", "0x1"), bad);
+}
+
+TEST_F(GrvtOrderArmTest, ReaderDropsTheEmptyId) {
+    EXPECT_EQ(read_place_reply(*parse_json(R"({"order_id":"0x1028b3ec"})")), "0x1028b3ec");
+    EXPECT_EQ(read_place_reply(*parse_json(R"({"order_id":"0x00"})")), std::nullopt);
+    EXPECT_EQ(read_place_reply(*parse_json(R"({"order_id":""})")), std::nullopt);
+    EXPECT_EQ(read_place_reply(*parse_json(R"({})")), std::nullopt);
+}
+
+TEST_F(GrvtOrderArmTest, OrdersAgainstTheVenue) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        OrderOp op;
+        // What the order leg and the order say.
+        bool is_buying;
+        bool is_market;
+        std::string limit_price;  // empty: no limit price
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"resting buy", R"({"result":{"order_id":"0x1028b3ec"}})", OrderOp::Place, true, false, "65000",
+         Outcome::success("0x1028b3ec")},
+        {"no id yet", R"({"result":{"order_id":"0x00"}})", OrderOp::Place, true, false, "65000",
+         Outcome::success()},
+        {"refused", R"({"code":2000,"message":"Order is invalid","status":400})", OrderOp::Place, true, false,
+         "65000", Outcome::failure("2000: Order is invalid (HTTP 200 OK)")},
+        {"close of a long sells at market", R"({"result":{"order_id":"0x2"}})", OrderOp::Close, false, true,
+         "", Outcome::success()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.push_response(json_reply(200, c.reply));
+        const std::size_t before = server_.requests().size();
+        switch (c.op) {
+            case OrderOp::Place:
+                expect_outcome(place(*client_, {"BTC_USDT_Perp", "65000", "0.01", 3, true}), c.expected);
+                break;
+            case OrderOp::Close:
+                expect_outcome(close(*client_, {"BTC_USDT_Perp", "0.01", true}), c.expected);
+                break;
+            case OrderOp::Leverage: expect_outcome(leverage(*client_, "BTC_USDT_Perp", 3), c.expected); break;
+            case OrderOp::Cancel: expect_outcome(cancel(*client_, "BTC_USDT_Perp", "0x1"), c.expected); break;
+        }
+        const auto sent = requests_since(before);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].method, "POST");
+        EXPECT_EQ(sent[0].target, "/full/v1/create_order");
+        EXPECT_EQ(sent[0].header("Cookie"), "gravity=abc123");
+        EXPECT_EQ(sent[0].header("X-Grvt-Account-Id"), "ACC-9");
+        auto body = parse_json(sent[0].body);
+        ASSERT_TRUE(body) << sent[0].body;
+        const auto* order = json_member(*body, "order");
+        const auto* leg = &json_member(order, "legs")->as_array().at(0);
+        EXPECT_EQ(json_text(json_member(leg, "instrument")), "BTC_USDT_Perp");
+        EXPECT_EQ(json_text(json_member(leg, "size")), "0.010");
+        EXPECT_EQ(json_member(leg, "is_buying_asset")->as_bool(), c.is_buying);
+        EXPECT_EQ(json_text(json_member(leg, "limit_price")), c.limit_price);
+        EXPECT_EQ(json_member(order, "is_market")->as_bool(), c.is_market);
+        EXPECT_EQ(json_member(order, "reduce_only")->as_bool(), c.is_market);
+        EXPECT_EQ(json_text(json_member(order, "time_in_force")),
+                  c.is_market ? "IMMEDIATE_OR_CANCEL" : "GOOD_TILL_TIME");
+        EXPECT_EQ(json_text(json_member(order, "sub_account_id")), "424242");
+        EXPECT_FALSE(json_text(json_member(json_member(order, "signature"), "r")).empty());
+    }
+}
+
+TEST_F(GrvtOrderArmTest, LeverageAndCancelAgainstTheVenue) {
+    server_.push_response(json_reply(200, R"({"result":{"success":true}})"));
+    EXPECT_TRUE(leverage(*client_, "BTC_USDT_Perp", 20));
+    server_.push_response(json_reply(400, R"({"code":2002,"message":"Order not found","status":400})"));
+    expect_refusal(cancel(*client_, "BTC_USDT_Perp", "0x1028b3ec"),
+                   "2002: Order not found (HTTP 400 Bad Request)");
+    const auto sent = server_.requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].target, "/full/v1/set_initial_leverage");
+    EXPECT_EQ(sent[0].body, R"({"instrument":"BTC_USDT_Perp","leverage":"20","sub_account_id":"424242"})");
+    EXPECT_EQ(sent[1].target, "/full/v1/cancel_order");
+    EXPECT_EQ(sent[1].body, R"({"order_id":"0x1028b3ec","sub_account_id":"424242"})");
+    for (const auto& request : sent) expect_headers(request, {"Cookie", "X-Grvt-Account-Id"});
+}
+
+TEST_F(GrvtOrderArmTest, RefusalsSendNothing) {
+    expect_refusal(place(*client_, {"BTC_USDT_Perp", "65000", "0", 3, true}), "размер должен быть > 0");
+    expect_refusal(close(*client_, {"BTC_USDT_Perp", "x", true}), "размер должен быть > 0");
+    auto fresh = client_with(VenueId::GrvtPerp, {"grvt-key", std::string(kKeyOne), "424242"});
+    fresh->caches().set_grvt_instrument("BTC_USDT_Perp", {0x030501, 9});
+    expect_refusal(place(*fresh, {"BTC_USDT_Perp", "65000", "1", 3, true}),
+                   "контракты ещё не загружены, повтори через секунду");
+    auto no_account = client_with(VenueId::GrvtPerp, {"grvt-key", std::string(kKeyOne), ""});
+    const std::string bad = "Trading account ID должен быть числом (Grvt → API keys)";
+    expect_refusal(leverage(*no_account, "BTC_USDT_Perp", 3), bad);
+    expect_refusal(cancel(*no_account, "BTC_USDT_Perp", "0x1"), bad);
+    EXPECT_TRUE(server_.requests().empty());
 }
 
 }  // namespace
