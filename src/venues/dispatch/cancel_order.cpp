@@ -75,4 +75,62 @@ boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe
     co_return unsupported("отмена", venue);
 }
 
+boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session,
+                                                       [[maybe_unused]] SpotPairCache& pairs,
+                                                       [[maybe_unused]] std::string symbol,
+                                                       [[maybe_unused]] std::string order_id) {
+    using V = VenueId;
+    const VenueId venue = session.venue();
+    switch (venue) {
+        // Spot venues with requests of their own.
+        case V::BinanceSpot: co_return unsupported("отмена", venue);
+        case V::BybitSpot: co_return unsupported("отмена", venue);
+        case V::OkxSpot: co_return unsupported("отмена", venue);
+        case V::GateSpot: co_return unsupported("отмена", venue);
+        case V::KucoinSpot: co_return unsupported("отмена", venue);
+        case V::BingxSpot: co_return unsupported("отмена", venue);
+        case V::BitgetSpot: co_return unsupported("отмена", venue);
+        case V::HtxSpot: co_return unsupported("отмена", venue);
+        case V::XtSpot: co_return unsupported("отмена", venue);
+        // The rest of the spot venues.
+        case V::HlSpot: co_return unsupported("отмена", venue);
+        case V::CdcSpot: co_return unsupported("отмена", venue);
+        case V::UpbitKrw: co_return unsupported("отмена", venue);
+        case V::BithumbKrw: co_return unsupported("отмена", venue);
+        case V::WhitebitSpot: co_return unsupported("отмена", venue);
+        case V::BitfinexSpot: co_return unsupported("отмена", venue);
+        case V::LbankSpot: co_return unsupported("отмена", venue);
+        case V::KrakenSpot: co_return unsupported("отмена", venue);
+        // Not spot venues.
+        case V::Vornex: co_return unsupported("отмена", venue);
+        case V::BinanceUsdm: co_return unsupported("отмена", venue);
+        case V::BybitLinear: co_return unsupported("отмена", venue);
+        case V::OkxSwap: co_return unsupported("отмена", venue);
+        case V::BitgetUsdt: co_return unsupported("отмена", venue);
+        case V::GateUsdt: co_return unsupported("отмена", venue);
+        case V::MexcUsdt: co_return unsupported("отмена", venue);
+        case V::KucoinUsdt: co_return unsupported("отмена", venue);
+        case V::BingxSwap: co_return unsupported("отмена", venue);
+        case V::HtxLinear: co_return unsupported("отмена", venue);
+        case V::Hyperliquid: co_return unsupported("отмена", venue);
+        case V::AsterUsdm: co_return unsupported("отмена", venue);
+        case V::PhemexUsdt: co_return unsupported("отмена", venue);
+        case V::BlofinUsdt: co_return unsupported("отмена", venue);
+        case V::XtUsdt: co_return unsupported("отмена", venue);
+        case V::BitunixUsdt: co_return unsupported("отмена", venue);
+        case V::WhitebitUsdt: co_return unsupported("отмена", venue);
+        case V::KrakenPerp: co_return unsupported("отмена", venue);
+        case V::CdcPerp: co_return unsupported("отмена", venue);
+        case V::OrangexUsdt: co_return unsupported("отмена", venue);
+        case V::OurbitUsdt: co_return unsupported("отмена", venue);
+        case V::LighterPerp: co_return unsupported("отмена", venue);
+        case V::ApexUsdt: co_return unsupported("отмена", venue);
+        case V::GrvtPerp: co_return unsupported("отмена", venue);
+        case V::BinanceCoinm: co_return unsupported("отмена", venue);
+        case V::BitfinexPerp: co_return unsupported("отмена", venue);
+        case V::WeexUsdt: co_return unsupported("отмена", venue);
+    }
+    co_return unsupported("отмена", venue);
+}
+
 }  // namespace dudovevo

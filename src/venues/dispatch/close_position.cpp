@@ -68,4 +68,62 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session,
     co_return unsupported("закрытие", venue);
 }
 
+boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session,
+                                                      [[maybe_unused]] SpotPairCache& pairs,
+                                                      [[maybe_unused]] std::string symbol,
+                                                      [[maybe_unused]] std::string quantity_text) {
+    using V = VenueId;
+    const VenueId venue = session.venue();
+    switch (venue) {
+        // Spot venues with requests of their own.
+        case V::BinanceSpot: co_return unsupported("продажа", venue);
+        case V::BybitSpot: co_return unsupported("продажа", venue);
+        case V::OkxSpot: co_return unsupported("продажа", venue);
+        case V::GateSpot: co_return unsupported("продажа", venue);
+        case V::KucoinSpot: co_return unsupported("продажа", venue);
+        case V::BingxSpot: co_return unsupported("продажа", venue);
+        case V::BitgetSpot: co_return unsupported("продажа", venue);
+        case V::HtxSpot: co_return unsupported("продажа", venue);
+        case V::XtSpot: co_return unsupported("продажа", venue);
+        // The rest of the spot venues.
+        case V::HlSpot: co_return unsupported("продажа", venue);
+        case V::CdcSpot: co_return unsupported("продажа", venue);
+        case V::UpbitKrw: co_return unsupported("продажа", venue);
+        case V::BithumbKrw: co_return unsupported("продажа", venue);
+        case V::WhitebitSpot: co_return unsupported("продажа", venue);
+        case V::BitfinexSpot: co_return unsupported("продажа", venue);
+        case V::LbankSpot: co_return unsupported("продажа", venue);
+        case V::KrakenSpot: co_return unsupported("продажа", venue);
+        // Not spot venues.
+        case V::Vornex: co_return unsupported("продажа", venue);
+        case V::BinanceUsdm: co_return unsupported("продажа", venue);
+        case V::BybitLinear: co_return unsupported("продажа", venue);
+        case V::OkxSwap: co_return unsupported("продажа", venue);
+        case V::BitgetUsdt: co_return unsupported("продажа", venue);
+        case V::GateUsdt: co_return unsupported("продажа", venue);
+        case V::MexcUsdt: co_return unsupported("продажа", venue);
+        case V::KucoinUsdt: co_return unsupported("продажа", venue);
+        case V::BingxSwap: co_return unsupported("продажа", venue);
+        case V::HtxLinear: co_return unsupported("продажа", venue);
+        case V::Hyperliquid: co_return unsupported("продажа", venue);
+        case V::AsterUsdm: co_return unsupported("продажа", venue);
+        case V::PhemexUsdt: co_return unsupported("продажа", venue);
+        case V::BlofinUsdt: co_return unsupported("продажа", venue);
+        case V::XtUsdt: co_return unsupported("продажа", venue);
+        case V::BitunixUsdt: co_return unsupported("продажа", venue);
+        case V::WhitebitUsdt: co_return unsupported("продажа", venue);
+        case V::KrakenPerp: co_return unsupported("продажа", venue);
+        case V::CdcPerp: co_return unsupported("продажа", venue);
+        case V::OrangexUsdt: co_return unsupported("продажа", venue);
+        case V::OurbitUsdt: co_return unsupported("продажа", venue);
+        case V::LighterPerp: co_return unsupported("продажа", venue);
+        case V::ApexUsdt: co_return unsupported("продажа", venue);
+        case V::GrvtPerp: co_return unsupported("продажа", venue);
+        case V::BinanceCoinm: co_return unsupported("продажа", venue);
+        case V::BitfinexPerp: co_return unsupported("продажа", venue);
+        case V::WeexUsdt: co_return unsupported("продажа", venue);
+    }
+    co_return unsupported("продажа", venue);
+}
+
 }  // namespace dudovevo

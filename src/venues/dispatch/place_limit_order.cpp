@@ -68,4 +68,61 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(
     co_return unsupported("размещение", venue);
 }
 
+boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& session,
+                                                                  [[maybe_unused]] SpotPairCache& pairs,
+                                                                  [[maybe_unused]] LimitOrder order) {
+    using V = VenueId;
+    const VenueId venue = session.venue();
+    switch (venue) {
+        // Spot venues with requests of their own.
+        case V::BinanceSpot: co_return unsupported("размещение", venue);
+        case V::BybitSpot: co_return unsupported("размещение", venue);
+        case V::OkxSpot: co_return unsupported("размещение", venue);
+        case V::GateSpot: co_return unsupported("размещение", venue);
+        case V::KucoinSpot: co_return unsupported("размещение", venue);
+        case V::BingxSpot: co_return unsupported("размещение", venue);
+        case V::BitgetSpot: co_return unsupported("размещение", venue);
+        case V::HtxSpot: co_return unsupported("размещение", venue);
+        case V::XtSpot: co_return unsupported("размещение", venue);
+        // The rest of the spot venues.
+        case V::HlSpot: co_return unsupported("размещение", venue);
+        case V::CdcSpot: co_return unsupported("размещение", venue);
+        case V::UpbitKrw: co_return unsupported("размещение", venue);
+        case V::BithumbKrw: co_return unsupported("размещение", venue);
+        case V::WhitebitSpot: co_return unsupported("размещение", venue);
+        case V::BitfinexSpot: co_return unsupported("размещение", venue);
+        case V::LbankSpot: co_return unsupported("размещение", venue);
+        case V::KrakenSpot: co_return unsupported("размещение", venue);
+        // Not spot venues.
+        case V::Vornex: co_return unsupported("размещение", venue);
+        case V::BinanceUsdm: co_return unsupported("размещение", venue);
+        case V::BybitLinear: co_return unsupported("размещение", venue);
+        case V::OkxSwap: co_return unsupported("размещение", venue);
+        case V::BitgetUsdt: co_return unsupported("размещение", venue);
+        case V::GateUsdt: co_return unsupported("размещение", venue);
+        case V::MexcUsdt: co_return unsupported("размещение", venue);
+        case V::KucoinUsdt: co_return unsupported("размещение", venue);
+        case V::BingxSwap: co_return unsupported("размещение", venue);
+        case V::HtxLinear: co_return unsupported("размещение", venue);
+        case V::Hyperliquid: co_return unsupported("размещение", venue);
+        case V::AsterUsdm: co_return unsupported("размещение", venue);
+        case V::PhemexUsdt: co_return unsupported("размещение", venue);
+        case V::BlofinUsdt: co_return unsupported("размещение", venue);
+        case V::XtUsdt: co_return unsupported("размещение", venue);
+        case V::BitunixUsdt: co_return unsupported("размещение", venue);
+        case V::WhitebitUsdt: co_return unsupported("размещение", venue);
+        case V::KrakenPerp: co_return unsupported("размещение", venue);
+        case V::CdcPerp: co_return unsupported("размещение", venue);
+        case V::OrangexUsdt: co_return unsupported("размещение", venue);
+        case V::OurbitUsdt: co_return unsupported("размещение", venue);
+        case V::LighterPerp: co_return unsupported("размещение", venue);
+        case V::ApexUsdt: co_return unsupported("размещение", venue);
+        case V::GrvtPerp: co_return unsupported("размещение", venue);
+        case V::BinanceCoinm: co_return unsupported("размещение", venue);
+        case V::BitfinexPerp: co_return unsupported("размещение", venue);
+        case V::WeexUsdt: co_return unsupported("размещение", venue);
+    }
+    co_return unsupported("размещение", venue);
+}
+
 }  // namespace dudovevo

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/result.hpp"
+#include "venues/spot_pair_caches.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo {
@@ -23,5 +24,18 @@ struct LimitOrder {
 // reply names none.
 boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(VenueSession& session,
                                                                              LimitOrder order);
+
+// A spot placement: the id while the order rests (none when the reply names none) and the status,
+// "NEW" unless the venue reports its own.
+struct SpotPlaced {
+    std::optional<std::string> order_id;
+    std::string status;
+
+    bool operator==(const SpotPlaced&) const = default;
+};
+
+// The limit order of a generic spot client; `leverage` is not sent. The traded symbol is noted first.
+boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& session, SpotPairCache& pairs,
+                                                                  LimitOrder order);
 
 }  // namespace dudovevo
