@@ -16,6 +16,10 @@ Result<std::string> order_contracts(const VenueSession& session, std::string_vie
     return contracts_text(session, symbol, *amount);
 }
 
+SignedCall post_json_call(std::string path, const boost::json::object& body) {
+    return SignedCall{"POST", std::move(path), "", write_json_sorted(body)};
+}
+
 std::int64_t whole_contracts_of(std::string_view contracts) {
     return whole_contracts(json_number_text(contracts), 1.0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,9 @@ Result<std::string> order_contracts(const VenueSession& session, std::string_vie
 
 // A contracts text as whole contracts: halves away from zero, saturating.
 std::int64_t whole_contracts_of(std::string_view contracts);
+
+// A POST whose body is the object as compact JSON with its keys in order.
+SignedCall post_json_call(std::string path, const boost::json::object& body);
 
 // One built request through the session's signed request: the venue's payload or the error text.
 boost::asio::awaitable<Result<boost::json::value>> send_call(VenueSession& session, SignedCall call);

@@ -14,38 +14,35 @@ namespace {
 
 constexpr std::string_view kProduct = "USDT-FUTURES";
 
-SignedCall post_json(std::string path, const json::object& body) {
-    return SignedCall{"POST", std::move(path), "", write_json_sorted(body)};
-}
-
 }  // namespace
 
 SignedCall place_limit_call(const LimitOrder& order, std::string_view contracts) {
-    return post_json("/api/v2/mix/order/place-order", {{"symbol", order.symbol},
-                                                       {"productType", kProduct},
-                                                       {"marginMode", "crossed"},
-                                                       {"marginCoin", "USDT"},
-                                                       {"size", contracts},
-                                                       {"price", order.price_text},
-                                                       {"side", order.is_buy ? "buy" : "sell"},
-                                                       {"orderType", "limit"},
-                                                       {"force", "gtc"}});
+    return post_json_call("/api/v2/mix/order/place-order", {{"symbol", order.symbol},
+                                                            {"productType", kProduct},
+                                                            {"marginMode", "crossed"},
+                                                            {"marginCoin", "USDT"},
+                                                            {"size", contracts},
+                                                            {"price", order.price_text},
+                                                            {"side", order.is_buy ? "buy" : "sell"},
+                                                            {"orderType", "limit"},
+                                                            {"force", "gtc"}});
 }
 
 SignedCall close_position_call(std::string_view symbol) {
-    return post_json("/api/v2/mix/order/close-positions", {{"productType", kProduct}, {"symbol", symbol}});
+    return post_json_call("/api/v2/mix/order/close-positions",
+                          {{"productType", kProduct}, {"symbol", symbol}});
 }
 
 SignedCall set_leverage_call(std::string_view symbol, std::uint32_t leverage) {
-    return post_json("/api/v2/mix/account/set-leverage", {{"leverage", std::to_string(leverage)},
-                                                          {"marginCoin", "USDT"},
-                                                          {"productType", kProduct},
-                                                          {"symbol", symbol}});
+    return post_json_call("/api/v2/mix/account/set-leverage", {{"leverage", std::to_string(leverage)},
+                                                               {"marginCoin", "USDT"},
+                                                               {"productType", kProduct},
+                                                               {"symbol", symbol}});
 }
 
 SignedCall cancel_order_call(std::string_view symbol, std::string_view order_id) {
-    return post_json("/api/v2/mix/order/cancel-order",
-                     {{"orderId", order_id}, {"productType", kProduct}, {"symbol", symbol}});
+    return post_json_call("/api/v2/mix/order/cancel-order",
+                          {{"orderId", order_id}, {"productType", kProduct}, {"symbol", symbol}});
 }
 
 std::optional<std::string> read_place_reply(const json::value& payload) {

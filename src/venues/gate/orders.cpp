@@ -12,17 +12,16 @@ namespace dudovevo::gate {
 namespace json = boost::json;
 
 SignedCall place_limit_call(const LimitOrder& order, std::int64_t contracts) {
-    const json::object body{{"contract", order.symbol},
-                            {"size", order.is_buy ? contracts : -contracts},
-                            {"price", order.price_text},
-                            {"tif", "gtc"}};
-    return SignedCall{"POST", "/futures/usdt/orders", "", write_json_sorted(body)};
+    return post_json_call("/futures/usdt/orders", {{"contract", order.symbol},
+                                                   {"size", order.is_buy ? contracts : -contracts},
+                                                   {"price", order.price_text},
+                                                   {"tif", "gtc"}});
 }
 
 SignedCall close_position_call(std::string_view symbol) {
-    const json::object body{
-        {"close", true}, {"contract", symbol}, {"price", "0"}, {"size", 0}, {"tif", "ioc"}};
-    return SignedCall{"POST", "/futures/usdt/orders", "", write_json_sorted(body)};
+    return post_json_call(
+        "/futures/usdt/orders",
+        {{"close", true}, {"contract", symbol}, {"price", "0"}, {"size", 0}, {"tif", "ioc"}});
 }
 
 Result<SignedCall> set_leverage_call(std::string_view symbol, std::uint32_t leverage) {

@@ -10,38 +10,31 @@ namespace dudovevo::htx {
 
 namespace json = boost::json;
 
-namespace {
-
-SignedCall post_json(std::string path, const json::object& body) {
-    return SignedCall{"POST", std::move(path), "", write_json_sorted(body)};
-}
-
-}  // namespace
-
 SignedCall place_limit_call(const LimitOrder& order, std::int64_t contracts) {
-    return post_json("/linear-swap-api/v1/swap_cross_order", {{"contract_code", order.symbol},
-                                                              {"price", order.price_text},
-                                                              {"volume", contracts},
-                                                              {"direction", order.is_buy ? "buy" : "sell"},
-                                                              {"offset", "both"},
-                                                              {"lever_rate", order.leverage},
-                                                              {"order_price_type", "limit"}});
+    return post_json_call("/linear-swap-api/v1/swap_cross_order",
+                          {{"contract_code", order.symbol},
+                           {"price", order.price_text},
+                           {"volume", contracts},
+                           {"direction", order.is_buy ? "buy" : "sell"},
+                           {"offset", "both"},
+                           {"lever_rate", order.leverage},
+                           {"order_price_type", "limit"}});
 }
 
 SignedCall close_position_call(std::string_view symbol, bool is_long, std::int64_t contracts) {
-    return post_json(
+    return post_json_call(
         "/linear-swap-api/v1/swap_cross_lightning_close_position",
         {{"contract_code", symbol}, {"direction", is_long ? "sell" : "buy"}, {"volume", contracts}});
 }
 
 SignedCall set_leverage_call(std::string_view symbol, std::uint32_t leverage) {
-    return post_json("/linear-swap-api/v1/swap_cross_switch_lever_rate",
-                     {{"contract_code", symbol}, {"lever_rate", leverage}});
+    return post_json_call("/linear-swap-api/v1/swap_cross_switch_lever_rate",
+                          {{"contract_code", symbol}, {"lever_rate", leverage}});
 }
 
 SignedCall cancel_order_call(std::string_view symbol, std::string_view order_id) {
-    return post_json("/linear-swap-api/v1/swap_cross_cancel",
-                     {{"contract_code", symbol}, {"order_id", order_id}});
+    return post_json_call("/linear-swap-api/v1/swap_cross_cancel",
+                          {{"contract_code", symbol}, {"order_id", order_id}});
 }
 
 std::optional<std::string> read_place_reply(const json::value& payload) {

@@ -12,21 +12,21 @@ namespace dudovevo::kucoin {
 namespace json = boost::json;
 
 SignedCall place_limit_call(const LimitOrder& order, std::int64_t contracts, std::int64_t now_ms) {
-    const json::object body{{"clientOid", std::to_string(now_ms)},
-                            {"side", order.is_buy ? "buy" : "sell"},
-                            {"symbol", order.symbol},
-                            {"type", "limit"},
-                            {"price", order.price_text},
-                            {"size", contracts},
-                            {"leverage", order.leverage},
-                            {"timeInForce", "GTC"}};
-    return SignedCall{"POST", "/api/v1/orders", "", write_json_sorted(body)};
+    return post_json_call("/api/v1/orders", {{"clientOid", std::to_string(now_ms)},
+                                             {"side", order.is_buy ? "buy" : "sell"},
+                                             {"symbol", order.symbol},
+                                             {"type", "limit"},
+                                             {"price", order.price_text},
+                                             {"size", contracts},
+                                             {"leverage", order.leverage},
+                                             {"timeInForce", "GTC"}});
 }
 
 SignedCall close_position_call(std::string_view symbol, std::int64_t now_ms) {
-    const json::object body{
-        {"clientOid", std::to_string(now_ms)}, {"closeOrder", true}, {"symbol", symbol}, {"type", "market"}};
-    return SignedCall{"POST", "/api/v1/orders", "", write_json_sorted(body)};
+    return post_json_call("/api/v1/orders", {{"clientOid", std::to_string(now_ms)},
+                                             {"closeOrder", true},
+                                             {"symbol", symbol},
+                                             {"type", "market"}});
 }
 
 Result<SignedCall> cancel_order_call(std::string_view order_id) {

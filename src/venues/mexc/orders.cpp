@@ -16,8 +16,7 @@ namespace {
 
 constexpr std::string_view kCreatePath = "/api/v1/private/order/create";
 
-// A decimal text as a JSON number: 0 when it does not parse, null when it is not finite (the
-// writer prints a non-finite double as null).
+// A decimal text as a JSON number; 0 when it does not parse or overflows.
 json::value number_of(std::string_view text) { return json::value(json_number_text(text)); }
 
 // A float member written as a float, so a whole value keeps its ".0".
@@ -30,16 +29,15 @@ std::string float_text(double value) {
 }  // namespace
 
 SignedCall place_limit_call(const LimitOrder& order, std::string_view contracts) {
-    const json::object body{{"symbol", order.symbol},
-                            {"price", number_of(order.price_text)},
-                            {"vol", number_of(contracts)},
-                            {"leverage", order.leverage},
-                            {"side", order.is_buy ? 1 : 3},
-                            {"sideType", order.is_buy ? "buy" : "sell"},
-                            {"type", 1},
-                            {"openType", 2},
-                            {"positionType", "both"}};
-    return SignedCall{"POST", std::string(kCreatePath), "", write_json_sorted(body)};
+    return post_json_call(std::string(kCreatePath), {{"symbol", order.symbol},
+                                                     {"price", number_of(order.price_text)},
+                                                     {"vol", number_of(contracts)},
+                                                     {"leverage", order.leverage},
+                                                     {"side", order.is_buy ? 1 : 3},
+                                                     {"sideType", order.is_buy ? "buy" : "sell"},
+                                                     {"type", 1},
+                                                     {"openType", 2},
+                                                     {"positionType", "both"}});
 }
 
 SignedCall close_position_call(std::string_view symbol, bool is_long, std::string_view contracts) {

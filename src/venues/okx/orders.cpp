@@ -10,34 +10,26 @@ namespace dudovevo::okx {
 
 namespace json = boost::json;
 
-namespace {
-
-SignedCall post_json(std::string path, const json::object& body) {
-    return SignedCall{"POST", std::move(path), "", write_json_sorted(body)};
-}
-
-}  // namespace
-
 SignedCall place_limit_call(const LimitOrder& order, std::string_view contracts) {
-    return post_json("/api/v5/trade/order", {{"instId", order.symbol},
-                                             {"tdMode", "cross"},
-                                             {"side", order.is_buy ? "buy" : "sell"},
-                                             {"ordType", "limit"},
-                                             {"px", order.price_text},
-                                             {"sz", contracts}});
+    return post_json_call("/api/v5/trade/order", {{"instId", order.symbol},
+                                                  {"tdMode", "cross"},
+                                                  {"side", order.is_buy ? "buy" : "sell"},
+                                                  {"ordType", "limit"},
+                                                  {"px", order.price_text},
+                                                  {"sz", contracts}});
 }
 
 SignedCall close_position_call(std::string_view symbol) {
-    return post_json("/api/v5/trade/close-position", {{"instId", symbol}, {"mgnMode", "cross"}});
+    return post_json_call("/api/v5/trade/close-position", {{"instId", symbol}, {"mgnMode", "cross"}});
 }
 
 SignedCall set_leverage_call(std::string_view symbol, std::uint32_t leverage) {
-    return post_json("/api/v5/account/set-leverage",
-                     {{"instId", symbol}, {"lever", std::to_string(leverage)}, {"mgnMode", "cross"}});
+    return post_json_call("/api/v5/account/set-leverage",
+                          {{"instId", symbol}, {"lever", std::to_string(leverage)}, {"mgnMode", "cross"}});
 }
 
 SignedCall cancel_order_call(std::string_view symbol, std::string_view order_id) {
-    return post_json("/api/v5/trade/cancel-order", {{"instId", symbol}, {"ordId", order_id}});
+    return post_json_call("/api/v5/trade/cancel-order", {{"instId", symbol}, {"ordId", order_id}});
 }
 
 std::optional<std::string> read_place_reply(const json::value& payload) {
