@@ -11,7 +11,7 @@
 #include "venues/dispatch/close_position.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
-#include "venues/signed_order_fixture.hpp"
+#include "venues/loopback_order_arms.hpp"
 
 namespace dudovevo {
 namespace {
@@ -93,7 +93,7 @@ FakeResponse bingx_reply(const std::string& data) {
     return json_reply(200, R"({"code":0,"msg":"","data":)" + data + "}");
 }
 
-TEST_F(SignedOrderTest, BingxArmsSendTheirRequestsAndReadTheReply) {
+TEST_F(LoopbackOrderArmTest, BingxArmsSendTheirRequestsAndReadTheReply) {
     auto place = [this](LimitOrder order) {
         return [this, order](VenueClient& c) { return run(place_limit_order(c, order)); };
     };

@@ -11,7 +11,7 @@
 #include "venues/dispatch/close_position.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
-#include "venues/signed_order_fixture.hpp"
+#include "venues/loopback_order_arms.hpp"
 
 namespace dudovevo {
 namespace {
@@ -71,7 +71,7 @@ FakeResponse bitget_reply(const std::string& data) {
     return json_reply(200, R"({"code":"00000","msg":"success","requestTime":1,"data":)" + data + "}");
 }
 
-TEST_F(SignedOrderTest, BitgetArmsSendTheirRequestsAndReadTheReply) {
+TEST_F(LoopbackOrderArmTest, BitgetArmsSendTheirRequestsAndReadTheReply) {
     const std::string place_body =
         R"({"force":"gtc","marginCoin":"USDT","marginMode":"crossed","orderType":"limit","price":"64000.5","productType":"USDT-FUTURES","side":"buy","size":"0.010","symbol":"BTCUSDT"})";
     auto place = [this](LimitOrder order) {

@@ -11,7 +11,7 @@
 #include "venues/dispatch/close_position.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
-#include "venues/signed_order_fixture.hpp"
+#include "venues/loopback_order_arms.hpp"
 
 namespace dudovevo {
 namespace {
@@ -73,7 +73,7 @@ TEST(GateOrderCalls, IdIsTheTextOfTheAnswersId) {
     }
 }
 
-TEST_F(SignedOrderTest, GateArmsSendTheirRequestsAndReadTheReply) {
+TEST_F(LoopbackOrderArmTest, GateArmsSendTheirRequestsAndReadTheReply) {
     auto place = [this](LimitOrder order) {
         return [this, order](VenueClient& c) { return run(place_limit_order(c, order)); };
     };

@@ -11,7 +11,7 @@
 #include "venues/dispatch/close_position.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
-#include "venues/signed_order_fixture.hpp"
+#include "venues/loopback_order_arms.hpp"
 
 namespace dudovevo {
 namespace {
@@ -74,7 +74,7 @@ FakeResponse htx_reply(const std::string& data) {
     return json_reply(200, R"({"status":"ok","data":)" + data + R"(,"ts":1700000000000})");
 }
 
-TEST_F(SignedOrderTest, HtxArmsSendTheirRequestsAndReadTheReply) {
+TEST_F(LoopbackOrderArmTest, HtxArmsSendTheirRequestsAndReadTheReply) {
     auto place = [this](LimitOrder order) {
         return [this, order](VenueClient& c) { return run(place_limit_order(c, order)); };
     };

@@ -11,7 +11,7 @@
 #include "venues/dispatch/close_position.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
-#include "venues/signed_order_fixture.hpp"
+#include "venues/loopback_order_arms.hpp"
 
 namespace dudovevo {
 namespace {
@@ -69,7 +69,7 @@ FakeResponse kucoin_reply(const std::string& data) {
     return json_reply(200, R"({"code":"200000","data":)" + data + "}");
 }
 
-TEST_F(SignedOrderTest, KucoinArmsSendTheirRequestsAndReadTheReply) {
+TEST_F(LoopbackOrderArmTest, KucoinArmsSendTheirRequestsAndReadTheReply) {
     auto place = [this](LimitOrder order) {
         return [this, order](VenueClient& c) { return run(place_limit_order(c, order)); };
     };

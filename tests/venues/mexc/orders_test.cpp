@@ -11,7 +11,7 @@
 #include "venues/dispatch/close_position.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
-#include "venues/signed_order_fixture.hpp"
+#include "venues/loopback_order_arms.hpp"
 
 namespace dudovevo {
 namespace {
@@ -81,7 +81,7 @@ FakeResponse mexc_reply(const std::string& data) {
     return json_reply(200, R"({"success":true,"code":0,"data":)" + data + "}");
 }
 
-TEST_F(SignedOrderTest, MexcArmsSendTheirRequestsAndReadTheReply) {
+TEST_F(LoopbackOrderArmTest, MexcArmsSendTheirRequestsAndReadTheReply) {
     auto place = [this](LimitOrder order) {
         return [this, order](VenueClient& c) { return run(place_limit_order(c, order)); };
     };

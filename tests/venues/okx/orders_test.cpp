@@ -11,7 +11,7 @@
 #include "venues/dispatch/close_position.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
-#include "venues/signed_order_fixture.hpp"
+#include "venues/loopback_order_arms.hpp"
 
 namespace dudovevo {
 namespace {
@@ -71,7 +71,7 @@ FakeResponse okx_reply(const std::string& data) {
     return json_reply(200, R"({"code":"0","msg":"","data":)" + data + "}");
 }
 
-TEST_F(SignedOrderTest, OkxArmsSendTheirRequestsAndReadTheReply) {
+TEST_F(LoopbackOrderArmTest, OkxArmsSendTheirRequestsAndReadTheReply) {
     const std::string place_body =
         R"({"instId":"BTC-USDT-SWAP","ordType":"limit","px":"64000.5","side":"buy","sz":"3","tdMode":"cross"})";
     auto place = [this](LimitOrder order) {

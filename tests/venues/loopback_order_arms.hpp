@@ -20,6 +20,9 @@
 
 namespace dudovevo {
 
+// Kept apart so that other order fixtures of this test program can never clash with these names.
+namespace order_arms_test {
+
 // One request as the order arm must send it. `target` is the path with the query as the venue sees
 // it; with `target_is_prefix` the signer may append its own parameters after it.
 struct ExpectedCall {
@@ -38,7 +41,7 @@ inline std::string outcome_of(const Result<void>& r) { return r ? "ok" : "error:
 
 // The order arms against a loopback venue: the wall clock pinned, a key and secret set, the client's
 // contract list loaded unless a row says otherwise.
-class SignedOrderTest : public SigningFakeVenueTest {
+class LoopbackOrderArmTest : public SigningFakeVenueTest {
   protected:
     static constexpr std::int64_t kNowMs = 1'700'000'000'123;
 
@@ -54,7 +57,7 @@ class SignedOrderTest : public SigningFakeVenueTest {
         std::function<void(VenueClient&)> prepare = {};
     };
 
-    SignedOrderTest() {
+    LoopbackOrderArmTest() {
         sources_.clock = [] { return kNowMs; };
     }
 
@@ -112,5 +115,10 @@ class SignedOrderTest : public SigningFakeVenueTest {
         return outcome_of(await(std::move(op)));
     }
 };
+
+}  // namespace order_arms_test
+
+using order_arms_test::ExpectedCall;
+using order_arms_test::LoopbackOrderArmTest;
 
 }  // namespace dudovevo
