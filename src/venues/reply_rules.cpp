@@ -1,7 +1,9 @@
 #include "venues/reply_rules.hpp"
 
+#include <optional>
 #include <utility>
 
+#include "core/decimal_format.hpp"
 #include "core/json.hpp"
 #include "venues/reply_text.hpp"
 
@@ -16,7 +18,14 @@ Reply read_reply(const HttpResponse& reply) {
 
 bool is_missing_or_zero(const json::value* v) {
     if (v == nullptr) return true;
-    if (v->is_string() || v->is_number()) return json_number(v) == 0;
+    if (v->is_number()) return json_number(v) == 0;
+    if (v->is_string()) {
+        // A text code that is no number ("abc") names an error; only an empty text counts as none.
+        const std::string_view code = v->get_string();
+        if (code.empty()) return true;
+        const std::optional<double> number = parse_decimal(code);
+        return number && *number == 0;
+    }
     return true;
 }
 

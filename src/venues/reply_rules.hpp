@@ -26,7 +26,8 @@ struct Reply {
 // The reply with its body read as JSON; it refers to `reply`'s body.
 Reply read_reply(const HttpResponse& reply);
 
-// Absent, null, a boolean, an array, an object, a text that is not a non-zero number, or 0.
+// Absent, null, a boolean, an array, an object, an empty text, or a number or numeric text equal to 0.
+// A non-empty text that is no number is an error code, never zero.
 bool is_missing_or_zero(const boost::json::value* v);
 
 namespace reply {

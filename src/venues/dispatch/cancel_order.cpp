@@ -1,11 +1,18 @@
 #include "venues/dispatch/cancel_order.hpp"
 
 #include "venues/binance/coinm_orders.hpp"
+#include "venues/bingx/orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitget/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/orders.hpp"
 #include "venues/grvt/orders.hpp"
+#include "venues/htx/orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kucoin/orders.hpp"
+#include "venues/mexc/orders.hpp"
+#include "venues/okx/orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/weex/orders.hpp"
 
@@ -17,13 +24,13 @@ boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe
     const VenueId venue = session.venue();
     switch (venue) {
         // Generic futures clients.
-        case V::OkxSwap: co_return unsupported("отмена", venue);
-        case V::BitgetUsdt: co_return unsupported("отмена", venue);
-        case V::GateUsdt: co_return unsupported("отмена", venue);
-        case V::MexcUsdt: co_return unsupported("отмена", venue);
-        case V::KucoinUsdt: co_return unsupported("отмена", venue);
-        case V::BingxSwap: co_return unsupported("отмена", venue);
-        case V::HtxLinear: co_return unsupported("отмена", venue);
+        case V::OkxSwap: co_return co_await okx::cancel_order(session, symbol, order_id);
+        case V::BitgetUsdt: co_return co_await bitget::cancel_order(session, symbol, order_id);
+        case V::GateUsdt: co_return co_await gate::cancel_order(session, symbol, order_id);
+        case V::MexcUsdt: co_return co_await mexc::cancel_order(session, symbol, order_id);
+        case V::KucoinUsdt: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BingxSwap: co_return co_await bingx::cancel_order(session, symbol, order_id);
+        case V::HtxLinear: co_return co_await htx::cancel_order(session, symbol, order_id);
         // Signed through clients of their own, or the web session.
         case V::Vornex: co_return unsupported("отмена", venue);
         case V::BinanceUsdm: co_return unsupported("отмена", venue);

@@ -1,11 +1,20 @@
 #include "venues/dispatch/close_position.hpp"
 
+#include <utility>
+
 #include "venues/binance/coinm_orders.hpp"
+#include "venues/bingx/orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitget/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/orders.hpp"
 #include "venues/grvt/orders.hpp"
+#include "venues/htx/orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kucoin/orders.hpp"
+#include "venues/mexc/orders.hpp"
+#include "venues/okx/orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/weex/orders.hpp"
 
@@ -17,13 +26,13 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session,
     const VenueId venue = session.venue();
     switch (venue) {
         // Generic futures clients.
-        case V::OkxSwap: co_return unsupported("закрытие", venue);
-        case V::BitgetUsdt: co_return unsupported("закрытие", venue);
-        case V::GateUsdt: co_return unsupported("закрытие", venue);
-        case V::MexcUsdt: co_return unsupported("закрытие", venue);
-        case V::KucoinUsdt: co_return unsupported("закрытие", venue);
-        case V::BingxSwap: co_return unsupported("закрытие", venue);
-        case V::HtxLinear: co_return unsupported("закрытие", venue);
+        case V::OkxSwap: co_return co_await okx::close_position(session, std::move(close));
+        case V::BitgetUsdt: co_return co_await bitget::close_position(session, std::move(close));
+        case V::GateUsdt: co_return co_await gate::close_position(session, std::move(close));
+        case V::MexcUsdt: co_return co_await mexc::close_position(session, std::move(close));
+        case V::KucoinUsdt: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BingxSwap: co_return co_await bingx::close_position(session, std::move(close));
+        case V::HtxLinear: co_return co_await htx::close_position(session, std::move(close));
         // Signed through clients of their own, or the web session.
         case V::Vornex: co_return unsupported("закрытие", venue);
         case V::BinanceUsdm: co_return unsupported("закрытие", venue);

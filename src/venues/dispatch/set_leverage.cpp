@@ -1,11 +1,20 @@
 #include "venues/dispatch/set_leverage.hpp"
 
+#include <utility>
+
 #include "venues/binance/coinm_orders.hpp"
+#include "venues/bingx/orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitget/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/orders.hpp"
 #include "venues/grvt/orders.hpp"
+#include "venues/htx/orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kucoin/orders.hpp"
+#include "venues/mexc/orders.hpp"
+#include "venues/okx/orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/weex/orders.hpp"
 
@@ -17,13 +26,13 @@ boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, [[maybe
     const VenueId venue = session.venue();
     switch (venue) {
         // Generic futures clients.
-        case V::OkxSwap: co_return unsupported("плечо", venue);
-        case V::BitgetUsdt: co_return unsupported("плечо", venue);
-        case V::GateUsdt: co_return unsupported("плечо", venue);
-        case V::MexcUsdt: co_return unsupported("плечо", venue);
-        case V::KucoinUsdt: co_return unsupported("плечо", venue);
-        case V::BingxSwap: co_return unsupported("плечо", venue);
-        case V::HtxLinear: co_return unsupported("плечо", venue);
+        case V::OkxSwap: co_return co_await okx::set_leverage(session, std::move(symbol), leverage);
+        case V::BitgetUsdt: co_return co_await bitget::set_leverage(session, std::move(symbol), leverage);
+        case V::GateUsdt: co_return co_await gate::set_leverage(session, std::move(symbol), leverage);
+        case V::MexcUsdt: co_return co_await mexc::set_leverage(session, std::move(symbol), leverage);
+        case V::KucoinUsdt: co_return co_await kucoin::set_leverage(session, std::move(symbol), leverage);
+        case V::BingxSwap: co_return co_await bingx::set_leverage(session, std::move(symbol), leverage);
+        case V::HtxLinear: co_return co_await htx::set_leverage(session, std::move(symbol), leverage);
         // Signed through clients of their own, or the web session.
         case V::Vornex: co_return unsupported("плечо", venue);
         case V::BinanceUsdm: co_return unsupported("плечо", venue);

@@ -165,6 +165,8 @@ TEST(VenueReplyCheck, BodySignedVenues) {
         {"refused with errors", "whitebit_usdt", 422, R"({"code":30,"errors":{"amount":["too small"]}})",
          false, R"(30: {"amount":["too small"]} (HTTP 422 Unprocessable Entity))"},
         {"not json", "whitebit_usdt", 500, "oops", false, ": null (HTTP 500 Internal Server Error)"},
+        {"text code", "whitebit_usdt", 200, R"({"code":"abc","message":"no such market"})", false,
+         "abc: no such market (HTTP 200 OK)"},
 
         {"accepted", "bitfinex_perp", 200, R"([1,"on-req",null])", true, R"([1,"on-req",null])"},
         {"object", "bitfinex_perp", 200, R"({"a":1})", true, R"({"a":1})"},
@@ -238,10 +240,29 @@ TEST(IsMissingOrZero, EachKind) {
         bool expected;
     };
     const Case cases[] = {
-        {nullptr, true}, {"null", true},  {"true", true},   {"false", true},
-        {"[]", true},    {"{}", true},    {"0", true},      {"0.0", true},
-        {"\"0\"", true}, {"\"x\"", true}, {"\"\"", true},   {"\"0.00\"", true},
-        {"1", false},    {"-2.5", false}, {"\"7\"", false}, {"\"0.1\"", false},
+        {nullptr, true},
+        {"null", true},
+        {"true", true},
+        {"false", true},
+        {"[]", true},
+        {"{}", true},
+        {"0", true},
+        {"0.0", true},
+        {"\"0\"", true},
+        {"\"x\"", false},
+        {"\"\"", true},
+        {"\"0.00\"", true},
+        {"1", false},
+        {"-2.5", false},
+        {"\"7\"", false},
+        {"\"0.1\"", false},
+        // A text code that is no number is an error code; zero spelled as text stays zero.
+        {"\"abc\"", false},
+        {"\"nan\"", false},
+        {"\" \"", false},
+        {"\"00000\"", true},
+        {"\"-0\"", true},
+        {"\"+0\"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json ? c.json : "(absent)");
