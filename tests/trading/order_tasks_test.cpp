@@ -155,6 +155,16 @@ TEST_F(OrderTasksTest, EachRequestGoesOutSignedAsTheVenueExpects) {
          "",
          binance_headers,
          {"BTCUSDT BUY 50000.5 x 0.002: N ms (NEW)"}},
+        // AsterDex speaks the same API from its own host.
+        {"aster_usdm",
+         Op::Place,
+         R"({"status":"NEW","orderId":123})",
+         "POST",
+         "/fapi/v1/order?symbol=BTCUSDT&side=BUY&type=LIMIT&timeInForce=GTC&price=50000.5&quantity=0.002" +
+             binance_tail + "9b81ecce525658a31910319b6018cea4dbf64c8e8cc766a78583cf95af3dd748",
+         "",
+         binance_headers,
+         {"BTCUSDT BUY 50000.5 x 0.002: N ms (NEW)"}},
         {"binance_usdm",
          Op::CloseLong,
          R"({"status":"NEW","orderId":124})",
