@@ -1,6 +1,14 @@
 #include "venues/dispatch/cancel_order.hpp"
 
+#include <utility>
+
+#include "venues/bitunix/orders.hpp"
+#include "venues/blofin/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/hyperliquid/orders.hpp"
+#include "venues/phemex/orders.hpp"
+#include "venues/whitebit/orders.hpp"
+#include "venues/xt/orders.hpp"
 
 namespace dudovevo {
 
@@ -22,12 +30,17 @@ boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe
         case V::BinanceUsdm: co_return unsupported("отмена", venue);
         case V::BybitLinear: co_return unsupported("отмена", venue);
         case V::AsterUsdm: co_return unsupported("отмена", venue);
-        case V::Hyperliquid: co_return unsupported("отмена", venue);
-        case V::PhemexUsdt: co_return unsupported("отмена", venue);
-        case V::BlofinUsdt: co_return unsupported("отмена", venue);
-        case V::XtUsdt: co_return unsupported("отмена", venue);
-        case V::BitunixUsdt: co_return unsupported("отмена", venue);
-        case V::WhitebitUsdt: co_return unsupported("отмена", venue);
+        case V::Hyperliquid:
+            co_return co_await hyperliquid::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::PhemexUsdt:
+            co_return co_await phemex::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BlofinUsdt:
+            co_return co_await blofin::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::XtUsdt: co_return co_await xt::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BitunixUsdt:
+            co_return co_await bitunix::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::WhitebitUsdt:
+            co_return co_await whitebit::cancel_order(session, std::move(symbol), std::move(order_id));
         // Spot orders go through the spot client.
         case V::BinanceSpot: co_return unsupported("отмена", venue);
         case V::BybitSpot: co_return unsupported("отмена", venue);

@@ -1,6 +1,14 @@
 #include "venues/dispatch/close_position.hpp"
 
+#include <utility>
+
+#include "venues/bitunix/orders.hpp"
+#include "venues/blofin/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/hyperliquid/orders.hpp"
+#include "venues/phemex/orders.hpp"
+#include "venues/whitebit/orders.hpp"
+#include "venues/xt/orders.hpp"
 
 namespace dudovevo {
 
@@ -22,12 +30,12 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session,
         case V::BinanceUsdm: co_return unsupported("закрытие", venue);
         case V::BybitLinear: co_return unsupported("закрытие", venue);
         case V::AsterUsdm: co_return unsupported("закрытие", venue);
-        case V::Hyperliquid: co_return unsupported("закрытие", venue);
-        case V::PhemexUsdt: co_return unsupported("закрытие", venue);
-        case V::BlofinUsdt: co_return unsupported("закрытие", venue);
-        case V::XtUsdt: co_return unsupported("закрытие", venue);
-        case V::BitunixUsdt: co_return unsupported("закрытие", venue);
-        case V::WhitebitUsdt: co_return unsupported("закрытие", venue);
+        case V::Hyperliquid: co_return co_await hyperliquid::close_position(session, std::move(close));
+        case V::PhemexUsdt: co_return co_await phemex::close_position(session, std::move(close));
+        case V::BlofinUsdt: co_return co_await blofin::close_position(session, std::move(close));
+        case V::XtUsdt: co_return co_await xt::close_position(session, std::move(close));
+        case V::BitunixUsdt: co_return co_await bitunix::close_position(session, std::move(close));
+        case V::WhitebitUsdt: co_return co_await whitebit::close_position(session, std::move(close));
         // Spot orders go through the spot client.
         case V::BinanceSpot: co_return unsupported("закрытие", venue);
         case V::BybitSpot: co_return unsupported("закрытие", venue);

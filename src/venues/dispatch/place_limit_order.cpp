@@ -1,6 +1,14 @@
 #include "venues/dispatch/place_limit_order.hpp"
 
+#include <utility>
+
+#include "venues/bitunix/orders.hpp"
+#include "venues/blofin/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/hyperliquid/orders.hpp"
+#include "venues/phemex/orders.hpp"
+#include "venues/whitebit/orders.hpp"
+#include "venues/xt/orders.hpp"
 
 namespace dudovevo {
 
@@ -22,12 +30,12 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(
         case V::BinanceUsdm: co_return unsupported("размещение", venue);
         case V::BybitLinear: co_return unsupported("размещение", venue);
         case V::AsterUsdm: co_return unsupported("размещение", venue);
-        case V::Hyperliquid: co_return unsupported("размещение", venue);
-        case V::PhemexUsdt: co_return unsupported("размещение", venue);
-        case V::BlofinUsdt: co_return unsupported("размещение", venue);
-        case V::XtUsdt: co_return unsupported("размещение", venue);
-        case V::BitunixUsdt: co_return unsupported("размещение", venue);
-        case V::WhitebitUsdt: co_return unsupported("размещение", venue);
+        case V::Hyperliquid: co_return co_await hyperliquid::place_limit_order(session, std::move(order));
+        case V::PhemexUsdt: co_return co_await phemex::place_limit_order(session, std::move(order));
+        case V::BlofinUsdt: co_return co_await blofin::place_limit_order(session, std::move(order));
+        case V::XtUsdt: co_return co_await xt::place_limit_order(session, std::move(order));
+        case V::BitunixUsdt: co_return co_await bitunix::place_limit_order(session, std::move(order));
+        case V::WhitebitUsdt: co_return co_await whitebit::place_limit_order(session, std::move(order));
         // Spot orders go through the spot client.
         case V::BinanceSpot: co_return unsupported("размещение", venue);
         case V::BybitSpot: co_return unsupported("размещение", venue);

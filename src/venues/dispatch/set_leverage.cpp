@@ -1,6 +1,14 @@
 #include "venues/dispatch/set_leverage.hpp"
 
+#include <utility>
+
+#include "venues/bitunix/orders.hpp"
+#include "venues/blofin/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/hyperliquid/orders.hpp"
+#include "venues/phemex/orders.hpp"
+#include "venues/whitebit/orders.hpp"
+#include "venues/xt/orders.hpp"
 
 namespace dudovevo {
 
@@ -22,12 +30,13 @@ boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, [[maybe
         case V::BinanceUsdm: co_return unsupported("плечо", venue);
         case V::BybitLinear: co_return unsupported("плечо", venue);
         case V::AsterUsdm: co_return unsupported("плечо", venue);
-        case V::Hyperliquid: co_return unsupported("плечо", venue);
-        case V::PhemexUsdt: co_return unsupported("плечо", venue);
-        case V::BlofinUsdt: co_return unsupported("плечо", venue);
-        case V::XtUsdt: co_return unsupported("плечо", venue);
-        case V::BitunixUsdt: co_return unsupported("плечо", venue);
-        case V::WhitebitUsdt: co_return unsupported("плечо", venue);
+        case V::Hyperliquid:
+            co_return co_await hyperliquid::set_leverage(session, std::move(symbol), leverage);
+        case V::PhemexUsdt: co_return co_await phemex::set_leverage(session, std::move(symbol), leverage);
+        case V::BlofinUsdt: co_return co_await blofin::set_leverage(session, std::move(symbol), leverage);
+        case V::XtUsdt: co_return co_await xt::set_leverage(session, std::move(symbol), leverage);
+        case V::BitunixUsdt: co_return co_await bitunix::set_leverage(session, std::move(symbol), leverage);
+        case V::WhitebitUsdt: co_return co_await whitebit::set_leverage(session, std::move(symbol), leverage);
         // Spot orders go through the spot client.
         case V::BinanceSpot: co_return unsupported("плечо", venue);
         case V::BybitSpot: co_return unsupported("плечо", venue);
