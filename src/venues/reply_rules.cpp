@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/decimal_format.hpp"
 #include "core/json.hpp"
 #include "venues/reply_text.hpp"
 
@@ -16,6 +17,8 @@ Reply read_reply(const HttpResponse& reply) {
 
 bool is_missing_or_zero(const json::value* v) {
     if (v == nullptr) return true;
+    // A code sent as a text that is no number at all ("abc") names an error, never success.
+    if (v->is_string() && !v->get_string().empty() && !parse_decimal(v->get_string())) return false;
     if (v->is_string() || v->is_number()) return json_number(v) == 0;
     return true;
 }
@@ -69,7 +72,7 @@ Result<json::value> code_text_rule(const Reply& r, std::string_view success_code
 
 Result<json::value> numeric_code_rule(const Reply& r, std::string_view code, std::string_view payload,
                                       const std::string& failure) {
-    if (r.v.is_object() && json_number(member(&r.v, code)) == 0) return copy_of(member(&r.v, payload));
+    if (r.v.is_object() && is_missing_or_zero(member(&r.v, code))) return copy_of(member(&r.v, payload));
     return http_error(r.status, failure);
 }
 

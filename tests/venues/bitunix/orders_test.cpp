@@ -85,5 +85,13 @@ TEST_F(BitunixOrdersTest, CloseWaitsForThePositionId) {
     EXPECT_EQ(sent(), 0u);
 }
 
+TEST_F(BitunixOrdersTest, ATextCodeThatIsNoNumberIsARefusal) {
+    auto client = connect("bitunix_usdt", Endpoint::BitunixRest);
+    server_.push_response(json_reply(200, R"({"code":"abc","msg":"m","data":{"orderId":"1"}})"));
+    const auto r = await(bitunix::place_limit_order(*client, {"BTCUSDT", "1", "1", 10, true}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "abc: m (HTTP 200 OK)");
+}
+
 }  // namespace
 }  // namespace dudovevo

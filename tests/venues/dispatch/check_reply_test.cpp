@@ -237,11 +237,12 @@ TEST(IsMissingOrZero, EachKind) {
         const char* json;  // nullptr: the member is absent
         bool expected;
     };
+    // A text that is no number ("x", "abc") is an error code, not zero.
     const Case cases[] = {
-        {nullptr, true}, {"null", true},  {"true", true},   {"false", true},
-        {"[]", true},    {"{}", true},    {"0", true},      {"0.0", true},
-        {"\"0\"", true}, {"\"x\"", true}, {"\"\"", true},   {"\"0.00\"", true},
-        {"1", false},    {"-2.5", false}, {"\"7\"", false}, {"\"0.1\"", false},
+        {nullptr, true},    {"null", true},     {"true", true},     {"false", true},  {"[]", true},
+        {"{}", true},       {"0", true},        {"0.0", true},      {"\"0\"", true},  {"\"x\"", false},
+        {"\"\"", true},     {"\"0.00\"", true}, {"1", false},       {"-2.5", false},  {"\"7\"", false},
+        {"\"0.1\"", false}, {"\"abc\"", false}, {"\"nan\"", false}, {"\"-0\"", true}, {"\"1e5\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json ? c.json : "(absent)");

@@ -123,5 +123,13 @@ TEST_F(PhemexOrdersTest, RefusedBeforeSending) {
     EXPECT_EQ(sent(), 0u);
 }
 
+TEST_F(PhemexOrdersTest, ATextCodeThatIsNoNumberIsARefusal) {
+    auto client = connect("phemex_usdt", Endpoint::PhemexRest);
+    server_.push_response(json_reply(200, R"({"code":"abc","msg":"m","data":{"orderID":"1"}})"));
+    const auto r = await(phemex::place_limit_order(*client, {"BTCUSDT", "1", "1", 10, true}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "abc: m (HTTP 200 OK)");
+}
+
 }  // namespace
 }  // namespace dudovevo

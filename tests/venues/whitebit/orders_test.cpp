@@ -93,5 +93,13 @@ TEST_F(WhitebitOrdersTest, RefusedBeforeSending) {
     EXPECT_EQ(sent(), 0u);
 }
 
+TEST_F(WhitebitOrdersTest, ATextCodeThatIsNoNumberIsARefusal) {
+    auto client = connect("whitebit_usdt", Endpoint::WhitebitRest);
+    server_.push_response(json_reply(200, R"({"code":"abc","message":"m","orderId":1})"));
+    const auto r = await(whitebit::place_limit_order(*client, {"BTC_PERP", "1", "1", 10, true}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "abc: m (HTTP 200 OK)");
+}
+
 }  // namespace
 }  // namespace dudovevo

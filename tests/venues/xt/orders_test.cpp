@@ -196,5 +196,14 @@ TEST_F(XtOrdersTest, LeverageLongThenShort) {
     EXPECT_EQ(cancel.body, "orderId=4321");
 }
 
+TEST_F(XtOrdersTest, ATextCodeThatIsNoNumberIsARefusal) {
+    auto client = connect("xt_usdt", Endpoint::XtFuturesRest);
+    server_.push_response(
+        json_reply(200, R"({"returnCode":"abc","error":{"code":"abc","msg":"m"},"result":"1"})"));
+    const auto r = await(xt::cancel_order(*client, "btc_usdt", "1"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "abc: m (HTTP 200 OK)");
+}
+
 }  // namespace
 }  // namespace dudovevo
