@@ -16,6 +16,8 @@ namespace json = boost::json;
 namespace {
 
 constexpr std::string_view kCreatePath = "/future/trade/v1/order/create";
+// The leverage is kept per side: LONG first.
+constexpr std::string_view kLeverageSides[] = {"LONG", "SHORT"};
 
 SignedCall form_post(std::string_view path, std::string body) {
     return SignedCall{"POST", std::string(path), "", std::move(body)};
@@ -96,7 +98,7 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session, Marke
 boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
                                                   std::uint32_t leverage) {
     if (auto plain = plain_value(symbol); !plain) co_return plain.error();
-    for (const std::string_view side : {std::string_view("LONG"), std::string_view("SHORT")}) {
+    for (const std::string_view side : kLeverageSides) {
         auto sent = co_await send_call_discarding(session, set_leverage_call(symbol, leverage, side));
         if (!sent) co_return sent.error();
     }
