@@ -48,7 +48,7 @@ TEST_F(BitunixOrdersTest, EachOperationAgainstTheFake) {
     RecordedRequest r = last_request("sign");
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.target, "/api/v1/futures/trade/place_order");
-    // No specification for the symbol: the coins with 8 decimals.
+    // No contract entry for the symbol: the coins with 8 decimals.
     EXPECT_EQ(r.body,
               R"({"effect":"GTC","orderType":"LIMIT","price":"65000.5","qty":"0.50000000","side":"BUY",)"
               R"("symbol":"BTCUSDT"})");
