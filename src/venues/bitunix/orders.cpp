@@ -7,7 +7,7 @@
 
 #include "core/json.hpp"
 #include "venues/client_lookups.hpp"
-#include "venues/signed_order_call.hpp"
+#include "venues/order_steps.hpp"
 
 namespace dudovevo::bitunix {
 
@@ -60,17 +60,17 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(Ven
 boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close) {
     const auto position_id = session.caches().position_id(close.symbol);
     if (!position_id) co_return Error{position_not_loaded_error()};
-    co_return co_await send_call_discarding(session, close_position_call(*position_id));
+    co_return co_await send_call_accepted(session, close_position_call(*position_id));
 }
 
 boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
                                                   std::uint32_t leverage) {
-    co_return co_await send_call_discarding(session, set_leverage_call(symbol, leverage));
+    co_return co_await send_call_accepted(session, set_leverage_call(symbol, leverage));
 }
 
 boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string symbol,
                                                   std::string order_id) {
-    co_return co_await send_call_discarding(session, cancel_order_call(symbol, order_id));
+    co_return co_await send_call_accepted(session, cancel_order_call(symbol, order_id));
 }
 
 }  // namespace dudovevo::bitunix

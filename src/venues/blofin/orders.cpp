@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/json.hpp"
-#include "venues/signed_order_call.hpp"
+#include "venues/order_steps.hpp"
 
 namespace dudovevo::blofin {
 
@@ -58,18 +58,18 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(Ven
 }
 
 boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close) {
-    co_return co_await send_call_discarding(session, close_position_call(close.symbol));
+    co_return co_await send_call_accepted(session, close_position_call(close.symbol));
 }
 
 boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
                                                   std::uint32_t leverage) {
-    co_return co_await send_call_discarding(session, set_leverage_call(symbol, leverage));
+    co_return co_await send_call_accepted(session, set_leverage_call(symbol, leverage));
 }
 
 // The venue finds the order by its id alone.
 boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe_unused]] std::string symbol,
                                                   std::string order_id) {
-    co_return co_await send_call_discarding(session, cancel_order_call(order_id));
+    co_return co_await send_call_accepted(session, cancel_order_call(order_id));
 }
 
 }  // namespace dudovevo::blofin

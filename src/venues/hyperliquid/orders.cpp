@@ -9,9 +9,9 @@
 
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
+#include "venues/order_steps.hpp"
 #include "venues/order_values.hpp"
 #include "venues/request_text.hpp"
-#include "venues/signed_order_call.hpp"
 
 namespace dudovevo::hyperliquid {
 

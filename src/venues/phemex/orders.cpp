@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/order_steps.hpp"
 #include "venues/order_values.hpp"
-#include "venues/signed_order_call.hpp"
 
 namespace dudovevo::phemex {
 
@@ -78,22 +78,22 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(Ven
 boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close) {
     // The quantity text goes out as it is, so it is checked here.
     if (auto amount = order_amount(close.quantity_text); !amount) co_return amount.error();
-    co_return co_await send_call_discarding(session,
-                                            close_position_call(close, session.next_client_order_id()));
+    co_return co_await send_call_accepted(session,
+                                          close_position_call(close, session.next_client_order_id()));
 }
 
 boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
                                                   std::uint32_t leverage) {
     auto call = set_leverage_call(symbol, leverage);
     if (!call) co_return call.error();
-    co_return co_await send_call_discarding(session, std::move(*call));
+    co_return co_await send_call_accepted(session, std::move(*call));
 }
 
 boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string symbol,
                                                   std::string order_id) {
     auto call = cancel_order_call(symbol, order_id);
     if (!call) co_return call.error();
-    co_return co_await send_call_discarding(session, std::move(*call));
+    co_return co_await send_call_accepted(session, std::move(*call));
 }
 
 }  // namespace dudovevo::phemex

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/order_steps.hpp"
 #include "venues/order_values.hpp"
-#include "venues/signed_order_call.hpp"
 
 namespace dudovevo::whitebit {
 
@@ -57,19 +57,19 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(Ven
 boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close) {
     // The quantity text goes out as it is, so it is checked here.
     if (auto amount = order_amount(close.quantity_text); !amount) co_return amount.error();
-    co_return co_await send_call_discarding(session, close_position_call(close));
+    co_return co_await send_call_accepted(session, close_position_call(close));
 }
 
 boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, [[maybe_unused]] std::string symbol,
                                                   std::uint32_t leverage) {
-    co_return co_await send_call_discarding(session, set_leverage_call(leverage));
+    co_return co_await send_call_accepted(session, set_leverage_call(leverage));
 }
 
 boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string symbol,
                                                   std::string order_id) {
     const auto id = integer_order_id(order_id);
     if (!id) co_return id.error();
-    co_return co_await send_call_discarding(session, cancel_order_call(symbol, *id));
+    co_return co_await send_call_accepted(session, cancel_order_call(symbol, *id));
 }
 
 }  // namespace dudovevo::whitebit

@@ -6,8 +6,8 @@
 
 #include "core/decimal_format.hpp"
 #include "venues/client_lookups.hpp"
+#include "venues/order_steps.hpp"
 #include "venues/order_values.hpp"
-#include "venues/signed_order_call.hpp"
 
 namespace dudovevo::xt {
 
@@ -91,15 +91,15 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session, Marke
         sizes ? whole_contracts(close.is_long ? sizes->long_size : sizes->short_size, 1.0) : 0;
     // Without a cached size there is nothing known to close, and an origQty of 0 is never sent.
     if (contracts <= 0) co_return Error{position_not_loaded_error()};
-    co_return co_await send_call_discarding(session,
-                                            close_position_call(close.symbol, close.is_long, contracts));
+    co_return co_await send_call_accepted(session,
+                                          close_position_call(close.symbol, close.is_long, contracts));
 }
 
 boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
                                                   std::uint32_t leverage) {
     if (auto plain = plain_value(symbol); !plain) co_return plain.error();
     for (const std::string_view side : kLeverageSides) {
-        auto sent = co_await send_call_discarding(session, set_leverage_call(symbol, leverage, side));
+        auto sent = co_await send_call_accepted(session, set_leverage_call(symbol, leverage, side));
         if (!sent) co_return sent.error();
     }
     co_return Result<void>{};
@@ -108,7 +108,7 @@ boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::st
 boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe_unused]] std::string symbol,
                                                   std::string order_id) {
     if (auto plain = plain_value(order_id); !plain) co_return plain.error();
-    co_return co_await send_call_discarding(session, cancel_order_call(order_id));
+    co_return co_await send_call_accepted(session, cancel_order_call(order_id));
 }
 
 }  // namespace dudovevo::xt
