@@ -172,8 +172,8 @@ void cancel_order_row(DudovevoApp& app, OrderRow order) {
     }
     if (std::optional<ConnectionClient> client = client_of(app, order.connection_id)) {
         CancelOrderJob job{.client = std::move(*client),
-                           .symbol = order.symbol,
-                           .order_id = order.order_id,
+                           .symbol = std::move(order.symbol),
+                           .order_id = std::move(order.order_id),
                            .refresh_requested = app.refresh_requested,
                            .log = app.log};
         app.trading.order_starters.cancel(std::move(job));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sessions/vornex_web_session.hpp"
+#include "shell/column_housekeeping.hpp"
 #include "shell/order_test_fixture.hpp"
 #include "transport/http_client.hpp"
 
@@ -364,6 +365,34 @@ TEST_F(ColumnOrdersTest, CancelOnTheWebSessionSaysItIsNotConnected) {
     EXPECT_EQ(logged(),
               std::vector<std::string>{"BTC-USDT: отмена ордера 777 — отправка отмен ещё не подключена"});
     EXPECT_TRUE(cancelled_.empty());
+}
+
+TEST_F(ColumnOrdersTest, TheFramesResultsPlaceAndCancelThroughTheRoads) {
+    app_.connections = {connection(1, "binance_usdm", "Главный")};
+    connect(1, "binance_usdm");
+    app_.instruments->replace_venue_rows("binance_usdm", {instrument("binance_usdm", "BTCUSDT", "0.001")});
+    add_column(1, "binance_usdm", "BTCUSDT");
+    add_column(1, "binance_usdm", "BTCUSDT");
+    std::vector<ColumnUiResult> results(2);
+    results[0].place_order = {OrderIntent::SellOpen, 101.5};
+    results[1].place_order = {OrderIntent::BuyOpen, 99.5};
+    results[1].cancel_orders = {new_order_row(1, "pending-1-1", "BTCUSDT", true, 99.0, 1.0),
+                                new_order_row(1, "55", "BTCUSDT", true, 98.0, 1.0)};
+    apply_column_results(app_, results);
+
+    ASSERT_EQ(placed_.size(), 2u);
+    EXPECT_EQ(placed_[0].side, "SELL");
+    EXPECT_EQ(placed_[0].price_text, "101.5");
+    EXPECT_EQ(placed_[1].side, "BUY");
+    EXPECT_EQ(placed_[1].price_text, "99.5");
+    // Both placeholders are on the list when the frame's call returns.
+    const std::vector<OrderRow> rows = app_.orders->copy();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].order_id, placed_[0].placeholder_id);
+    EXPECT_EQ(rows[1].order_id, placed_[1].placeholder_id);
+    ASSERT_EQ(cancelled_.size(), 1u);
+    EXPECT_EQ(cancelled_[0].order_id, "55");
+    EXPECT_TRUE(logged().empty());
 }
 
 }  // namespace
