@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "ladder/ladder_format.hpp"
-#include "market/book_state.hpp"
 #include "shell/column_feeds.hpp"
 #include "shell/column_orders.hpp"
 #include "shell/connecting.hpp"
