@@ -96,8 +96,8 @@ std::vector<PositionRow> positions_of(const DudovevoApp& app, std::uint32_t conn
     });
 }
 
-// Whole steps of the position (a hair of 1e-9 kept from binary noise), then rounded to 10 decimals
-// so the text carries no float tail.
+// Whole steps of the position (the 1e-9 keeps a whole number of steps that lands a hair below in
+// binary), then rounded to 10 decimals so the text carries no float tail.
 double close_quantity(double close_size, double step) {
     double q = close_size;
     if (step > 0.0) q = std::floor(q / step + 1e-9) * step;
