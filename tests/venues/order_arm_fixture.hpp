@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/connections.hpp"
 #include "core/endpoints.hpp"
+#include "core/result.hpp"
 #include "sessions/signing_fake_venue.hpp"
 #include "sessions/venue_client.hpp"
 #include "support/fake_http_server.hpp"
+#include "venues/dispatch/cancel_order.hpp"
+#include "venues/dispatch/close_position.hpp"
+#include "venues/dispatch/place_limit_order.hpp"
+#include "venues/dispatch/set_leverage.hpp"
 #include "venues/key_check.hpp"
 
 namespace dudovevo {
@@ -25,15 +33,95 @@ inline void expect_call(const SignedCall& built, const SignedCall& expected) {
     EXPECT_EQ(built.body, expected.body);
 }
 
-// A connected client of one venue whose REST host is the loopback fake, on a pinned clock, with
-// its contract list loaded (a test that needs it unloaded says so).
+// A builder's request, or the text it refused with.
+inline void expect_call(const Result<SignedCall>& call, const SignedCall& expected) {
+    ASSERT_TRUE(call) << call.error().text;
+    EXPECT_EQ(call->method, expected.method);
+    EXPECT_EQ(call->path, expected.path);
+    EXPECT_EQ(call->query, expected.query);
+    EXPECT_EQ(call->body, expected.body);
+}
+
+template <class T>
+void expect_refusal(const Result<T>& result, std::string_view text) {
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text, text);
+}
+
+enum class OrderOp : std::uint8_t { Place, Close, Leverage, Cancel };
+
+// What an operation gave: success (with the id where it names one) or the error text.
+struct Outcome {
+    bool ok = true;
+    std::optional<std::string> id;  // placements only
+    std::string error;
+
+    static Outcome success(std::optional<std::string> id = std::nullopt) { return {true, std::move(id), ""}; }
+    static Outcome failure(std::string text) { return {false, std::nullopt, std::move(text)}; }
+};
+
+inline void expect_outcome(const Result<std::optional<std::string>>& result, const Outcome& expected) {
+    if (expected.ok) {
+        ASSERT_TRUE(result) << result.error().text;
+        EXPECT_EQ(*result, expected.id);
+    } else {
+        expect_refusal(result, expected.error);
+    }
+}
+
+inline void expect_outcome(const Result<void>& result, const Outcome& expected) {
+    if (expected.ok) {
+        ASSERT_TRUE(result) << result.error().text;
+    } else {
+        expect_refusal(result, expected.error);
+    }
+}
+
+// The order operations of one generic client through the dispatch switches, against the loopback
+// venue, on a pinned wall clock.
 class OrderArmTest : public SigningFakeVenueTest {
   protected:
-    static constexpr std::int64_t kNow = 1700000000000;
+    static constexpr std::int64_t kNowMs = 1'700'000'000'000;
+
+    void SetUp() override {
+        sources_.clock = [] { return kNowMs; };
+    }
+
+    std::unique_ptr<VenueClient> client_with(VenueId venue, Credentials credentials) {
+        return std::make_unique<VenueClient>(venue, credentials, build_http_client(std::nullopt), sources_);
+    }
+
+    Result<std::optional<std::string>> place(VenueClient& client, LimitOrder order) {
+        return await(place_limit_order(client, std::move(order)));
+    }
+    Result<void> close(VenueClient& client, MarketClose close) {
+        return await(close_position(client, std::move(close)));
+    }
+    Result<void> leverage(VenueClient& client, std::string symbol, std::uint32_t value) {
+        return await(set_leverage(client, std::move(symbol), value));
+    }
+    Result<void> cancel(VenueClient& client, std::string symbol, std::string order_id) {
+        return await(cancel_order(client, std::move(symbol), std::move(order_id)));
+    }
+
+    std::vector<RecordedRequest> requests_since(std::size_t before) const {
+        auto all = server_.requests();
+        return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
+    }
+
+    // Each named header is there and not empty.
+    static void expect_headers(const RecordedRequest& request, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            const auto value = request.header(name);
+            ASSERT_TRUE(value.has_value());
+            EXPECT_FALSE(value->empty());
+        }
+    }
 
     std::unique_ptr<VenueClient> connect(std::string_view venue_id, Endpoint role,
                                          std::string secret = "c2VjcmV0") {
-        sources_.clock = [] { return kNow; };
+        sources_.clock = [] { return kNowMs; };
         // 32 hex digits, 0...01, 0...02, ...
         sources_.client_ids = [this] {
             std::string id(32, '0');
