@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -113,6 +114,7 @@ TEST_F(VenueOrdersEndToEndTest, AClickSendsOneOrderOfTheVenuesShapeAndTheRowTake
         const char* price_step;  // the column's row height, and so its price decimals
         const char* qty_step;
         const char* size_text;
+        const char* quantity;  // the size on the quantity step, as the placeholder keeps it
         double price;
         FakeResponse reply;
         // What the venue sees.
@@ -139,6 +141,7 @@ TEST_F(VenueOrdersEndToEndTest, AClickSendsOneOrderOfTheVenuesShapeAndTheRowTake
          "0.1",
          "0.01",
          "0.03",
+         "0.03",
          64000.5,
          okx_reply(R"([{"ordId":"312269865356374016","clOrdId":"","sCode":"0","sMsg":""}])"),
          "/api/v5/trade/order",
@@ -161,6 +164,7 @@ TEST_F(VenueOrdersEndToEndTest, AClickSendsOneOrderOfTheVenuesShapeAndTheRowTake
          "0.1",
          "0.0001",
          "0.01",
+         "0.0100",
          64000.5,
          json_reply(
              200,
@@ -187,6 +191,7 @@ TEST_F(VenueOrdersEndToEndTest, AClickSendsOneOrderOfTheVenuesShapeAndTheRowTake
          "1",
          "0.001",
          "0.012",
+         "0.012",
          65000.0,
          json_reply(200, R"({"status":"ok","response":{"type":"order","data":)"
                          R"({"statuses":[{"resting":{"oid":77738308}}]}}})"),
@@ -202,6 +207,9 @@ TEST_F(VenueOrdersEndToEndTest, AClickSendsOneOrderOfTheVenuesShapeAndTheRowTake
          "77738308"},
     };
     std::vector<std::string> lines;
+    // What the ladder shows while the venue is being asked.
+    std::mutex seen_mutex;
+    std::vector<OrderRow> seen;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -210,15 +218,14 @@ TEST_F(VenueOrdersEndToEndTest, AClickSendsOneOrderOfTheVenuesShapeAndTheRowTake
         c.seed(*client);
         app_.instruments->replace_venue_rows(c.venue, {instrument(c.venue, c.symbol, c.qty_step)});
         add_column(c.connection_id, c.venue, c.symbol, c.price_step).size_text = c.size_text;
-        server_.push_response(c.reply);
+        server_.set_handler([&, &reply = c.reply](const RecordedRequest&) {
+            const std::scoped_lock hold(seen_mutex);
+            seen = app_.orders->copy();
+            return reply;
+        });
         const std::size_t before = server_.requests().size();
 
         click(i, OrderIntent::BuyOpen, c.price);
-        // The placeholder marks the ladder before the venue answers; the click itself waits for nothing.
-        const std::vector<OrderRow> at_click = app_.orders->copy();
-        ASSERT_EQ(at_click.size(), i + 1);
-        EXPECT_TRUE(at_click.back().order_id.starts_with("pending-")) << at_click.back().order_id;
-
         lines.push_back(c.line);
         EXPECT_EQ(wait_for_lines(lines.size()), lines);
         const auto requests = server_.requests();
@@ -243,6 +250,13 @@ TEST_F(VenueOrdersEndToEndTest, AClickSendsOneOrderOfTheVenuesShapeAndTheRowTake
             EXPECT_TRUE(boost::json::parse(sent.body).as_object().contains(name)) << name;
         }
 
+        {
+            const std::scoped_lock hold(seen_mutex);
+            ASSERT_EQ(seen.size(), i + 1);
+            EXPECT_TRUE(seen.back().order_id.starts_with("pending-")) << seen.back().order_id;
+            EXPECT_EQ(seen.back().qty_text, c.quantity);
+            EXPECT_EQ(seen.back().connection_id, c.connection_id);
+        }
         // The placeholder took the venue's id; the rows of the other connections kept theirs.
         const std::vector<OrderRow> rows = app_.orders->copy();
         EXPECT_EQ(order_id_of(rows, c.connection_id), c.id);
