@@ -96,6 +96,7 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
                                                                std::uint32_t connection_id) {
     OpenOrderList list;
     for (const std::string& symbol : pairs.traded_symbols()) {
+        std::string previous_first;
         for (std::size_t page = 1;; ++page) {
             auto call = spot_open_orders_call(symbol, page);
             if (!call) co_return call.error();
@@ -103,8 +104,14 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
             if (!payload) co_return payload.error();
             auto rows = read_spot_open_orders(*payload, symbol, connection_id);
             if (!rows) co_return rows.error();
+            // A venue that ignores the page number sends the same page again: stop there, marked cut.
+            if (page > 1 && !rows->empty() && rows->front().order_id == previous_first) {
+                list.cut = true;
+                break;
+            }
             // Every row is kept, so a full page of rows asks for the next page.
             const bool full = rows->size() >= kOpenOrdersPage;
+            if (!rows->empty()) previous_first = rows->front().order_id;
             for (OrderRow& row : *rows) list.rows.push_back(std::move(row));
             if (!full) break;
         }

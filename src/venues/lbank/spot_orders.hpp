@@ -40,7 +40,7 @@ boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session, std
 boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session, std::string symbol,
                                                        std::string order_id);
 // Every symbol this connection placed, one after another, page after page; any error fails the
-// whole list. No placed symbol: no request.
+// whole list. No placed symbol: no request. A page the venue sends again ends that symbol, marked cut.
 boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& session, SpotPairCache& pairs,
                                                                std::uint32_t connection_id);
 

@@ -177,6 +177,17 @@ TEST_F(LbankSpotOrderTest, EachTradedSymbolInTurnPageAfterPage) {
     expect_query_sent(sent[2], path, "symbol=eth_usdt&current_page=1&page_length=100");
 }
 
+TEST_F(LbankSpotOrderTest, APageSentAgainEndsTheSymbolMarkedCut) {
+    pairs_.note_spot_symbol("btc_usdt");
+    server_.push_response(json_reply(200, page_reply(100, 0)));
+    server_.push_response(json_reply(200, page_reply(100, 0)));
+    const auto list = spot_orders(*client_, 2);
+    ASSERT_TRUE(list) << list.error().text;
+    EXPECT_EQ(list->rows.size(), 100u);
+    EXPECT_TRUE(list->cut);
+    EXPECT_EQ(server_.requests().size(), 2u);
+}
+
 TEST_F(LbankSpotOrderTest, AFailingSymbolFailsTheWholeList) {
     pairs_.note_spot_symbol("btc_usdt");
     pairs_.note_spot_symbol("eth_usdt");
