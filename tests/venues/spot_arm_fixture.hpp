@@ -19,7 +19,8 @@
 #include "venues/order_arm_runs.hpp"
 #include "venues/spot_pair_caches.hpp"
 
-namespace dudovevo {
+// Its own namespace: the other order fixtures may use the same short names.
+namespace dudovevo::spot_arms {
 
 // One row as a line, so that a mismatch shows which field differs.
 inline std::string row_line(const OrderRow& row) {
@@ -94,4 +95,4 @@ inline void expect_placed(const Result<SpotPlaced>& placed, const std::optional<
     EXPECT_EQ(placed->status, status);
 }
 
-}  // namespace dudovevo
+}  // namespace dudovevo::spot_arms

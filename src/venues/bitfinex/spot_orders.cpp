@@ -76,7 +76,7 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
     const SignedCall call = spot_open_orders_call();
     auto answer = co_await session.signed_request(call.method, call.path, call.query, call.body);
     if (!answer) co_return answer.error();
-    auto rows = read_order_rows(&*answer, [connection_id](const json::value& row) {
+    auto rows = read_resting_rows(&*answer, [connection_id](const json::value& row) {
         return read_bitfinex_open_order(row, connection_id);
     });
     if (!rows) co_return rows.error();

@@ -78,7 +78,7 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
     const SignedCall call = spot_open_orders_call();
     auto payload = co_await session.signed_request(call.method, call.path, call.query, call.body);
     if (!payload) co_return payload.error();
-    auto rows = read_order_rows(json_member(*payload, "data"), [connection_id](const json::value& row) {
+    auto rows = read_resting_rows(json_member(*payload, "data"), [connection_id](const json::value& row) {
         return read_cdc_open_order(row, connection_id);
     });
     if (!rows) co_return rows.error();

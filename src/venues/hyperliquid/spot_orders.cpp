@@ -137,7 +137,7 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
     json::value request = hl_open_orders_request(session.keys().api_key);
     auto reply = co_await hyperliquid_info(session, std::move(request));
     if (!reply) co_return reply.error();
-    auto rows = read_order_rows(&*reply, [&](const json::value& row) {
+    auto rows = read_resting_rows(&*reply, [&](const json::value& row) {
         return read_hl_open_order(row, pairs_by_coin, connection_id);
     });
     if (!rows) co_return rows.error();

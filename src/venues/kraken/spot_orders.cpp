@@ -22,7 +22,7 @@ constexpr std::string_view kAddOrderPath = "/0/private/AddOrder";
 Result<SignedCall> spot_place_call(const SpotPairCache& pairs, const LimitOrder& order) {
     auto pair = pairs.kraken_pair_name(order.symbol);
     if (!pair) return pair.error();
-    auto plain = plain_values({order.quantity_text, order.price_text, *pair});
+    auto plain = plain_query_values({order.quantity_text, order.price_text, *pair});
     if (!plain) return plain.error();
     std::string form = "ordertype=limit&type=";
     form += order.is_buy ? "buy" : "sell";
@@ -34,7 +34,7 @@ Result<SignedCall> spot_sell_call(const SpotPairCache& pairs, std::string_view s
                                   std::string_view quantity_text) {
     auto pair = pairs.kraken_pair_name(symbol);
     if (!pair) return pair.error();
-    auto plain = plain_values({quantity_text, *pair});
+    auto plain = plain_query_values({quantity_text, *pair});
     if (!plain) return plain.error();
     std::string form = "ordertype=market&type=sell&volume=" + std::string(quantity_text) + "&pair=" + *pair;
     return SignedCall{"POST", std::string(kAddOrderPath), "", std::move(form)};
@@ -63,7 +63,7 @@ Result<std::vector<OrderRow>> read_spot_open_orders(const json::value& payload, 
     std::vector<OrderRow> rows;
     const json::value* open = json_member(payload, "open");
     if (open != nullptr && open->is_null()) return rows;
-    if (open == nullptr || !open->is_object()) return Error{std::string(kUnclearReply)};
+    if (open == nullptr || !open->is_object()) return Error{std::string(kUnclearOrdersReply)};
     for (const auto& [id, order] : open->get_object()) {
         const json::value* descr = json_member(order, "descr");
         if (!reply::is_string(json_member(descr, "ordertype"), "limit")) continue;

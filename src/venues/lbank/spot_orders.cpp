@@ -17,7 +17,7 @@ constexpr std::string_view kCreatePath = "/v2/supplement/create_order.do";
 }  // namespace
 
 Result<SignedCall> spot_place_call(const LimitOrder& order) {
-    auto plain = plain_values({order.symbol, order.price_text, order.quantity_text});
+    auto plain = plain_query_values({order.symbol, order.price_text, order.quantity_text});
     if (!plain) return plain.error();
     std::string query = "symbol=" + order.symbol + "&type=" + (order.is_buy ? "buy" : "sell") +
                         "&price=" + order.price_text + "&quantity=" + order.quantity_text;
@@ -25,7 +25,7 @@ Result<SignedCall> spot_place_call(const LimitOrder& order) {
 }
 
 Result<SignedCall> spot_sell_call(std::string_view symbol, std::string_view quantity_text) {
-    auto plain = plain_values({symbol, quantity_text});
+    auto plain = plain_query_values({symbol, quantity_text});
     if (!plain) return plain.error();
     std::string query =
         "symbol=" + std::string(symbol) + "&type=sell_market&quantity=" + std::string(quantity_text);
@@ -33,7 +33,7 @@ Result<SignedCall> spot_sell_call(std::string_view symbol, std::string_view quan
 }
 
 Result<SignedCall> spot_cancel_call(std::string_view symbol, std::string_view order_id) {
-    auto plain = plain_values({symbol, order_id});
+    auto plain = plain_query_values({symbol, order_id});
     if (!plain) return plain.error();
     std::string query = "symbol=" + std::string(symbol) + "&orderId=" + std::string(order_id);
     return SignedCall{"POST", "/v2/supplement/cancel_order.do", std::move(query), ""};
@@ -56,7 +56,7 @@ SpotPlaced read_spot_place_reply(const json::value& payload) {
 
 Result<std::vector<OrderRow>> read_spot_open_orders(const json::value& payload, std::string_view symbol,
                                                     std::uint32_t connection_id) {
-    return read_order_rows(json_member(payload, "orders"), [&](const json::value& row) {
+    return read_resting_rows(json_member(payload, "orders"), [&](const json::value& row) {
         return std::optional<OrderRow>(new_order_row(
             connection_id, json_text(json_member(row, "orderId")), std::string(symbol),
             json_text(json_member(row, "type")).starts_with("buy"), json_number(json_member(row, "price")),

@@ -103,7 +103,7 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
     auto payload = co_await session.signed_request(call.method, call.path, call.query, call.body);
     if (!payload) co_return payload.error();
     const VenueId venue = session.venue();
-    auto rows = read_order_rows(&*payload, [venue, connection_id](const json::value& row) {
+    auto rows = read_resting_rows(&*payload, [venue, connection_id](const json::value& row) {
         return read_upbit_open_order(row, venue, connection_id);
     });
     if (!rows) co_return rows.error();

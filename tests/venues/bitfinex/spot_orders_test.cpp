@@ -11,6 +11,8 @@
 namespace dudovevo {
 namespace {
 
+using namespace spot_arms;
+
 class BitfinexSpotOrderTest : public SpotArmTest {
   protected:
     void SetUp() override {

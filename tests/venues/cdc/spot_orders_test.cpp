@@ -11,6 +11,8 @@
 namespace dudovevo {
 namespace {
 
+using namespace spot_arms;
+
 constexpr const char* kKey = "cdc-key";
 
 class CdcSpotOrderTest : public SpotArmTest {

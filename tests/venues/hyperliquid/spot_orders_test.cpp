@@ -13,6 +13,8 @@
 namespace dudovevo {
 namespace {
 
+using namespace spot_arms;
+
 constexpr const char* kWallet = "0xABCDEF0000000000000000000000000000000001";
 constexpr const char* kAgentKey = "0x0000000000000000000000000000000000000000000000000000000000000001";
 

@@ -11,6 +11,8 @@
 namespace dudovevo {
 namespace {
 
+using namespace spot_arms;
+
 class KrakenSpotOrderTest : public SpotArmTest {
   protected:
     void SetUp() override {
@@ -51,6 +53,14 @@ TEST_F(KrakenSpotOrderTest, BuildersRefuseBeforeSending) {
                    "недопустимое значение: 1&x=2");
     expect_refusal(kraken::spot_cancel_call("O1&txid=O2"), "недопустимое значение: O1&txid=O2");
     expect_refusal(kraken::spot_cancel_call(""), "недопустимое значение: ");
+}
+
+TEST_F(KrakenSpotOrderTest, CacheFindsTheRowOfAnAltname) {
+    const auto row = pairs_.kraken_pair_by_altname("ETHUSD");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->pair_key, "ETH/USD");
+    EXPECT_FALSE(pairs_.kraken_pair_by_altname("ethusd").has_value());
+    EXPECT_FALSE(pairs_.kraken_pair_by_altname("").has_value());
 }
 
 TEST_F(KrakenSpotOrderTest, PlaceReaderTakesTheFirstTxid) {

@@ -13,6 +13,8 @@
 namespace dudovevo {
 namespace {
 
+using namespace spot_arms;
+
 std::set<std::string> pieces_of(const std::string& form) {
     std::set<std::string> out;
     std::size_t at = 0;

@@ -12,6 +12,8 @@
 namespace dudovevo {
 namespace {
 
+using namespace spot_arms;
+
 class WhitebitSpotOrderTest : public SpotArmTest {
   protected:
     void SetUp() override {
