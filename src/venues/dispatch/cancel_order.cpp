@@ -5,23 +5,30 @@
 #include "venues/binance/coinm_orders.hpp"
 #include "venues/bingx/orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitfinex/spot_orders.hpp"
 #include "venues/bitget/orders.hpp"
 #include "venues/bitunix/orders.hpp"
 #include "venues/blofin/orders.hpp"
 #include "venues/cdc/orders.hpp"
+#include "venues/cdc/spot_orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
 #include "venues/gate/orders.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/htx/orders.hpp"
 #include "venues/hyperliquid/orders.hpp"
+#include "venues/hyperliquid/spot_orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kraken/spot_orders.hpp"
 #include "venues/kucoin/orders.hpp"
+#include "venues/lbank/spot_orders.hpp"
 #include "venues/mexc/orders.hpp"
 #include "venues/okx/orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/phemex/orders.hpp"
+#include "venues/upbit/spot_orders.hpp"
 #include "venues/weex/orders.hpp"
 #include "venues/whitebit/orders.hpp"
+#include "venues/whitebit/spot_orders.hpp"
 #include "venues/xt/orders.hpp"
 
 namespace dudovevo {
@@ -113,14 +120,20 @@ boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session,
         case V::HtxSpot: co_return unsupported("отмена", venue);
         case V::XtSpot: co_return unsupported("отмена", venue);
         // The rest of the spot venues.
-        case V::HlSpot: co_return unsupported("отмена", venue);
-        case V::CdcSpot: co_return unsupported("отмена", venue);
-        case V::UpbitKrw: co_return unsupported("отмена", venue);
-        case V::BithumbKrw: co_return unsupported("отмена", venue);
-        case V::WhitebitSpot: co_return unsupported("отмена", venue);
-        case V::BitfinexSpot: co_return unsupported("отмена", venue);
-        case V::LbankSpot: co_return unsupported("отмена", venue);
-        case V::KrakenSpot: co_return unsupported("отмена", venue);
+        case V::HlSpot:
+            co_return co_await hyperliquid::spot_cancel_order(session, pairs, std::move(symbol),
+                                                              std::move(order_id));
+        case V::CdcSpot:
+            co_return co_await cdc::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::UpbitKrw: co_return co_await upbit::spot_cancel_order(session, std::move(order_id));
+        case V::BithumbKrw: co_return co_await upbit::spot_cancel_order(session, std::move(order_id));
+        case V::WhitebitSpot:
+            co_return co_await whitebit::spot_cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BitfinexSpot:
+            co_return co_await bitfinex::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::LbankSpot:
+            co_return co_await lbank::spot_cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::KrakenSpot: co_return co_await kraken::spot_cancel_order(session, std::move(order_id));
         // Not spot venues.
         case V::Vornex: co_return unsupported("отмена", venue);
         case V::BinanceUsdm: co_return unsupported("отмена", venue);

@@ -1,6 +1,13 @@
 #include "venues/dispatch/open_orders.hpp"
 
+#include "venues/bitfinex/spot_orders.hpp"
+#include "venues/cdc/spot_orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/hyperliquid/spot_orders.hpp"
+#include "venues/kraken/spot_orders.hpp"
+#include "venues/lbank/spot_orders.hpp"
+#include "venues/upbit/spot_orders.hpp"
+#include "venues/whitebit/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -21,14 +28,14 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
         case V::HtxSpot: co_return unsupported("ордера", venue);
         case V::XtSpot: co_return unsupported("ордера", venue);
         // The rest of the spot venues.
-        case V::HlSpot: co_return unsupported("ордера", venue);
-        case V::CdcSpot: co_return unsupported("ордера", venue);
-        case V::UpbitKrw: co_return unsupported("ордера", venue);
-        case V::BithumbKrw: co_return unsupported("ордера", venue);
-        case V::WhitebitSpot: co_return unsupported("ордера", venue);
-        case V::BitfinexSpot: co_return unsupported("ордера", venue);
-        case V::LbankSpot: co_return unsupported("ордера", venue);
-        case V::KrakenSpot: co_return unsupported("ордера", venue);
+        case V::HlSpot: co_return co_await hyperliquid::spot_open_orders(session, pairs, connection_id);
+        case V::CdcSpot: co_return co_await cdc::spot_open_orders(session, connection_id);
+        case V::UpbitKrw: co_return co_await upbit::spot_open_orders(session, connection_id);
+        case V::BithumbKrw: co_return co_await upbit::spot_open_orders(session, connection_id);
+        case V::WhitebitSpot: co_return co_await whitebit::spot_open_orders(session, connection_id);
+        case V::BitfinexSpot: co_return co_await bitfinex::spot_open_orders(session, connection_id);
+        case V::LbankSpot: co_return co_await lbank::spot_open_orders(session, pairs, connection_id);
+        case V::KrakenSpot: co_return co_await kraken::spot_open_orders(session, pairs, connection_id);
         // Not spot venues.
         case V::Vornex: co_return unsupported("ордера", venue);
         case V::BinanceUsdm: co_return unsupported("ордера", venue);
