@@ -1,0 +1,25 @@
+#include "venues/spot_order_rows.hpp"
+
+#include <utility>
+
+namespace dudovevo {
+
+namespace json = boost::json;
+
+Result<const json::array*> order_row_array(const json::value* rows) {
+    if (rows != nullptr && rows->is_null()) return static_cast<const json::array*>(nullptr);
+    if (rows == nullptr || !rows->is_array()) return Error{std::string(kUnreadableRows)};
+    return &rows->get_array();
+}
+
+std::optional<std::string> named_id(std::string id) {
+    if (id.empty()) return std::nullopt;
+    return id;
+}
+
+boost::asio::awaitable<Result<json::value>> send_spot_call(VenueSession& session, SignedCall call) {
+    co_return co_await session.signed_request(std::move(call.method), std::move(call.path),
+                                              std::move(call.query), std::move(call.body));
+}
+
+}  // namespace dudovevo
