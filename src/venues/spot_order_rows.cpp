@@ -22,4 +22,12 @@ boost::asio::awaitable<Result<json::value>> send_spot_call(VenueSession& session
                                               std::move(call.query), std::move(call.body));
 }
 
+boost::asio::awaitable<Result<void>> send_spot_call_for_success(VenueSession& session,
+                                                                Result<SignedCall> call) {
+    if (!call) co_return call.error();
+    auto payload = co_await send_spot_call(session, std::move(*call));
+    if (!payload) co_return payload.error();
+    co_return Result<void>{};
+}
+
 }  // namespace dudovevo

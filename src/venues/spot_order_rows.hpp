@@ -56,5 +56,9 @@ inline const char* upper_side(bool is_buy) { return is_buy ? "BUY" : "SELL"; }
 
 // Sends one built request through the session's signed road; the payload or its error.
 boost::asio::awaitable<Result<boost::json::value>> send_spot_call(VenueSession& session, SignedCall call);
+// The same for a call whose reply only has to be a success (a sell, a cancel); a call that could not
+// be built fails with its text before anything is sent.
+boost::asio::awaitable<Result<void>> send_spot_call_for_success(VenueSession& session,
+                                                                Result<SignedCall> call);
 
 }  // namespace dudovevo

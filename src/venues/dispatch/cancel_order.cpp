@@ -1,6 +1,7 @@
 #include "venues/dispatch/cancel_order.hpp"
 
 #include "venues/binance/coinm_orders.hpp"
+#include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
@@ -88,7 +89,7 @@ boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session,
         case V::OkxSpot: co_return unsupported("отмена", venue);
         case V::GateSpot: co_return unsupported("отмена", venue);
         case V::KucoinSpot: co_return unsupported("отмена", venue);
-        case V::BingxSpot: co_return unsupported("отмена", venue);
+        case V::BingxSpot: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
         case V::BitgetSpot: co_return unsupported("отмена", venue);
         case V::HtxSpot: co_return unsupported("отмена", venue);
         case V::XtSpot: co_return unsupported("отмена", venue);
@@ -102,33 +103,33 @@ boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session,
         case V::LbankSpot: co_return unsupported("отмена", venue);
         case V::KrakenSpot: co_return unsupported("отмена", venue);
         // Not spot venues.
-        case V::Vornex: co_return unsupported("отмена", venue);
-        case V::BinanceUsdm: co_return unsupported("отмена", venue);
-        case V::BybitLinear: co_return unsupported("отмена", venue);
-        case V::OkxSwap: co_return unsupported("отмена", venue);
-        case V::BitgetUsdt: co_return unsupported("отмена", venue);
-        case V::GateUsdt: co_return unsupported("отмена", venue);
-        case V::MexcUsdt: co_return unsupported("отмена", venue);
-        case V::KucoinUsdt: co_return unsupported("отмена", venue);
-        case V::BingxSwap: co_return unsupported("отмена", venue);
-        case V::HtxLinear: co_return unsupported("отмена", venue);
-        case V::Hyperliquid: co_return unsupported("отмена", venue);
-        case V::AsterUsdm: co_return unsupported("отмена", venue);
-        case V::PhemexUsdt: co_return unsupported("отмена", venue);
-        case V::BlofinUsdt: co_return unsupported("отмена", venue);
-        case V::XtUsdt: co_return unsupported("отмена", venue);
-        case V::BitunixUsdt: co_return unsupported("отмена", venue);
-        case V::WhitebitUsdt: co_return unsupported("отмена", venue);
-        case V::KrakenPerp: co_return unsupported("отмена", venue);
-        case V::CdcPerp: co_return unsupported("отмена", venue);
-        case V::OrangexUsdt: co_return unsupported("отмена", venue);
-        case V::OurbitUsdt: co_return unsupported("отмена", venue);
-        case V::LighterPerp: co_return unsupported("отмена", venue);
-        case V::ApexUsdt: co_return unsupported("отмена", venue);
-        case V::GrvtPerp: co_return unsupported("отмена", venue);
-        case V::BinanceCoinm: co_return unsupported("отмена", venue);
-        case V::BitfinexPerp: co_return unsupported("отмена", venue);
-        case V::WeexUsdt: co_return unsupported("отмена", venue);
+        case V::Vornex: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BinanceUsdm: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BybitLinear: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::OkxSwap: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BitgetUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::GateUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::MexcUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::KucoinUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BingxSwap: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::HtxLinear: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::Hyperliquid: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::AsterUsdm: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::PhemexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BlofinUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::XtUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BitunixUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::WhitebitUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::KrakenPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::CdcPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::OrangexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::OurbitUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::LighterPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::ApexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::GrvtPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BinanceCoinm: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BitfinexPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::WeexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
     }
     co_return unsupported("отмена", venue);
 }

@@ -1,6 +1,7 @@
 #include "venues/dispatch/close_position.hpp"
 
 #include "venues/binance/coinm_orders.hpp"
+#include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
@@ -81,7 +82,7 @@ boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session,
         case V::OkxSpot: co_return unsupported("продажа", venue);
         case V::GateSpot: co_return unsupported("продажа", venue);
         case V::KucoinSpot: co_return unsupported("продажа", venue);
-        case V::BingxSpot: co_return unsupported("продажа", venue);
+        case V::BingxSpot: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
         case V::BitgetSpot: co_return unsupported("продажа", venue);
         case V::HtxSpot: co_return unsupported("продажа", venue);
         case V::XtSpot: co_return unsupported("продажа", venue);
@@ -95,33 +96,33 @@ boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session,
         case V::LbankSpot: co_return unsupported("продажа", venue);
         case V::KrakenSpot: co_return unsupported("продажа", venue);
         // Not spot venues.
-        case V::Vornex: co_return unsupported("продажа", venue);
-        case V::BinanceUsdm: co_return unsupported("продажа", venue);
-        case V::BybitLinear: co_return unsupported("продажа", venue);
-        case V::OkxSwap: co_return unsupported("продажа", venue);
-        case V::BitgetUsdt: co_return unsupported("продажа", venue);
-        case V::GateUsdt: co_return unsupported("продажа", venue);
-        case V::MexcUsdt: co_return unsupported("продажа", venue);
-        case V::KucoinUsdt: co_return unsupported("продажа", venue);
-        case V::BingxSwap: co_return unsupported("продажа", venue);
-        case V::HtxLinear: co_return unsupported("продажа", venue);
-        case V::Hyperliquid: co_return unsupported("продажа", venue);
-        case V::AsterUsdm: co_return unsupported("продажа", venue);
-        case V::PhemexUsdt: co_return unsupported("продажа", venue);
-        case V::BlofinUsdt: co_return unsupported("продажа", venue);
-        case V::XtUsdt: co_return unsupported("продажа", venue);
-        case V::BitunixUsdt: co_return unsupported("продажа", venue);
-        case V::WhitebitUsdt: co_return unsupported("продажа", venue);
-        case V::KrakenPerp: co_return unsupported("продажа", venue);
-        case V::CdcPerp: co_return unsupported("продажа", venue);
-        case V::OrangexUsdt: co_return unsupported("продажа", venue);
-        case V::OurbitUsdt: co_return unsupported("продажа", venue);
-        case V::LighterPerp: co_return unsupported("продажа", venue);
-        case V::ApexUsdt: co_return unsupported("продажа", venue);
-        case V::GrvtPerp: co_return unsupported("продажа", venue);
-        case V::BinanceCoinm: co_return unsupported("продажа", venue);
-        case V::BitfinexPerp: co_return unsupported("продажа", venue);
-        case V::WeexUsdt: co_return unsupported("продажа", venue);
+        case V::Vornex: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BinanceUsdm: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BybitLinear: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::OkxSwap: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BitgetUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::GateUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::MexcUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::KucoinUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BingxSwap: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::HtxLinear: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::Hyperliquid: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::AsterUsdm: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::PhemexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BlofinUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::XtUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BitunixUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::WhitebitUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::KrakenPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::CdcPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::OrangexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::OurbitUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::LighterPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::ApexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::GrvtPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BinanceCoinm: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BitfinexPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::WeexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
     }
     co_return unsupported("продажа", venue);
 }

@@ -1,5 +1,6 @@
 #include "venues/dispatch/open_orders.hpp"
 
+#include "venues/bingx/spot_orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
 
 namespace dudovevo {
@@ -16,7 +17,7 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
         case V::OkxSpot: co_return unsupported("ордера", venue);
         case V::GateSpot: co_return unsupported("ордера", venue);
         case V::KucoinSpot: co_return unsupported("ордера", venue);
-        case V::BingxSpot: co_return unsupported("ордера", venue);
+        case V::BingxSpot: co_return co_await bingx::spot_open_orders(session, connection_id);
         case V::BitgetSpot: co_return unsupported("ордера", venue);
         case V::HtxSpot: co_return unsupported("ордера", venue);
         case V::XtSpot: co_return unsupported("ордера", venue);
@@ -30,33 +31,33 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
         case V::LbankSpot: co_return unsupported("ордера", venue);
         case V::KrakenSpot: co_return unsupported("ордера", venue);
         // Not spot venues.
-        case V::Vornex: co_return unsupported("ордера", venue);
-        case V::BinanceUsdm: co_return unsupported("ордера", venue);
-        case V::BybitLinear: co_return unsupported("ордера", venue);
-        case V::OkxSwap: co_return unsupported("ордера", venue);
-        case V::BitgetUsdt: co_return unsupported("ордера", venue);
-        case V::GateUsdt: co_return unsupported("ордера", venue);
-        case V::MexcUsdt: co_return unsupported("ордера", venue);
-        case V::KucoinUsdt: co_return unsupported("ордера", venue);
-        case V::BingxSwap: co_return unsupported("ордера", venue);
-        case V::HtxLinear: co_return unsupported("ордера", venue);
-        case V::Hyperliquid: co_return unsupported("ордера", venue);
-        case V::AsterUsdm: co_return unsupported("ордера", venue);
-        case V::PhemexUsdt: co_return unsupported("ордера", venue);
-        case V::BlofinUsdt: co_return unsupported("ордера", venue);
-        case V::XtUsdt: co_return unsupported("ордера", venue);
-        case V::BitunixUsdt: co_return unsupported("ордера", venue);
-        case V::WhitebitUsdt: co_return unsupported("ордера", venue);
-        case V::KrakenPerp: co_return unsupported("ордера", venue);
-        case V::CdcPerp: co_return unsupported("ордера", venue);
-        case V::OrangexUsdt: co_return unsupported("ордера", venue);
-        case V::OurbitUsdt: co_return unsupported("ордера", venue);
-        case V::LighterPerp: co_return unsupported("ордера", venue);
-        case V::ApexUsdt: co_return unsupported("ордера", venue);
-        case V::GrvtPerp: co_return unsupported("ордера", venue);
-        case V::BinanceCoinm: co_return unsupported("ордера", venue);
-        case V::BitfinexPerp: co_return unsupported("ордера", venue);
-        case V::WeexUsdt: co_return unsupported("ордера", venue);
+        case V::Vornex: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BinanceUsdm: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BybitLinear: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::OkxSwap: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BitgetUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::GateUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::MexcUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::KucoinUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BingxSwap: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::HtxLinear: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::Hyperliquid: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::AsterUsdm: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::PhemexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BlofinUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::XtUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BitunixUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::WhitebitUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::KrakenPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::CdcPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::OrangexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::OurbitUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::LighterPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::ApexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::GrvtPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BinanceCoinm: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BitfinexPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::WeexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
     }
     co_return unsupported("ордера", venue);
 }

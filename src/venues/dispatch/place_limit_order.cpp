@@ -1,6 +1,7 @@
 #include "venues/dispatch/place_limit_order.hpp"
 
 #include "venues/binance/coinm_orders.hpp"
+#include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
@@ -80,7 +81,7 @@ boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& 
         case V::OkxSpot: co_return unsupported("размещение", venue);
         case V::GateSpot: co_return unsupported("размещение", venue);
         case V::KucoinSpot: co_return unsupported("размещение", venue);
-        case V::BingxSpot: co_return unsupported("размещение", venue);
+        case V::BingxSpot: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
         case V::BitgetSpot: co_return unsupported("размещение", venue);
         case V::HtxSpot: co_return unsupported("размещение", venue);
         case V::XtSpot: co_return unsupported("размещение", venue);
@@ -94,33 +95,33 @@ boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& 
         case V::LbankSpot: co_return unsupported("размещение", venue);
         case V::KrakenSpot: co_return unsupported("размещение", venue);
         // Not spot venues.
-        case V::Vornex: co_return unsupported("размещение", venue);
-        case V::BinanceUsdm: co_return unsupported("размещение", venue);
-        case V::BybitLinear: co_return unsupported("размещение", venue);
-        case V::OkxSwap: co_return unsupported("размещение", venue);
-        case V::BitgetUsdt: co_return unsupported("размещение", venue);
-        case V::GateUsdt: co_return unsupported("размещение", venue);
-        case V::MexcUsdt: co_return unsupported("размещение", venue);
-        case V::KucoinUsdt: co_return unsupported("размещение", venue);
-        case V::BingxSwap: co_return unsupported("размещение", venue);
-        case V::HtxLinear: co_return unsupported("размещение", venue);
-        case V::Hyperliquid: co_return unsupported("размещение", venue);
-        case V::AsterUsdm: co_return unsupported("размещение", venue);
-        case V::PhemexUsdt: co_return unsupported("размещение", venue);
-        case V::BlofinUsdt: co_return unsupported("размещение", venue);
-        case V::XtUsdt: co_return unsupported("размещение", venue);
-        case V::BitunixUsdt: co_return unsupported("размещение", venue);
-        case V::WhitebitUsdt: co_return unsupported("размещение", venue);
-        case V::KrakenPerp: co_return unsupported("размещение", venue);
-        case V::CdcPerp: co_return unsupported("размещение", venue);
-        case V::OrangexUsdt: co_return unsupported("размещение", venue);
-        case V::OurbitUsdt: co_return unsupported("размещение", venue);
-        case V::LighterPerp: co_return unsupported("размещение", venue);
-        case V::ApexUsdt: co_return unsupported("размещение", venue);
-        case V::GrvtPerp: co_return unsupported("размещение", venue);
-        case V::BinanceCoinm: co_return unsupported("размещение", venue);
-        case V::BitfinexPerp: co_return unsupported("размещение", venue);
-        case V::WeexUsdt: co_return unsupported("размещение", venue);
+        case V::Vornex: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BinanceUsdm: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BybitLinear: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::OkxSwap: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BitgetUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::GateUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::MexcUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::KucoinUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BingxSwap: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::HtxLinear: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::Hyperliquid: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::AsterUsdm: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::PhemexUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BlofinUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::XtUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BitunixUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::WhitebitUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::KrakenPerp: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::CdcPerp: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::OrangexUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::OurbitUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::LighterPerp: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::ApexUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::GrvtPerp: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BinanceCoinm: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BitfinexPerp: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::WeexUsdt: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
     }
     co_return unsupported("размещение", venue);
 }
