@@ -3,12 +3,18 @@
 #include "venues/binance/coinm_orders.hpp"
 #include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitget/spot_orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/spot_orders.hpp"
 #include "venues/grvt/orders.hpp"
+#include "venues/htx/spot_orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kucoin/spot_orders.hpp"
+#include "venues/okx/spot_orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/weex/orders.hpp"
+#include "venues/xt/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -86,13 +92,13 @@ boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session,
         // Spot venues with requests of their own.
         case V::BinanceSpot: co_return unsupported("отмена", venue);
         case V::BybitSpot: co_return unsupported("отмена", venue);
-        case V::OkxSpot: co_return unsupported("отмена", venue);
-        case V::GateSpot: co_return unsupported("отмена", venue);
-        case V::KucoinSpot: co_return unsupported("отмена", venue);
+        case V::OkxSpot: co_return co_await okx::spot_cancel_order(session, symbol, order_id);
+        case V::GateSpot: co_return co_await gate::spot_cancel_order(session, symbol, order_id);
+        case V::KucoinSpot: co_return co_await kucoin::spot_cancel_order(session, symbol, order_id);
         case V::BingxSpot: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
-        case V::BitgetSpot: co_return unsupported("отмена", venue);
-        case V::HtxSpot: co_return unsupported("отмена", venue);
-        case V::XtSpot: co_return unsupported("отмена", venue);
+        case V::BitgetSpot: co_return co_await bitget::spot_cancel_order(session, symbol, order_id);
+        case V::HtxSpot: co_return co_await htx::spot_cancel_order(session, symbol, order_id);
+        case V::XtSpot: co_return co_await xt::spot_cancel_order(session, symbol, order_id);
         // The rest of the spot venues.
         case V::HlSpot: co_return unsupported("отмена", venue);
         case V::CdcSpot: co_return unsupported("отмена", venue);

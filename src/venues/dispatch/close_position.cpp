@@ -3,12 +3,18 @@
 #include "venues/binance/coinm_orders.hpp"
 #include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitget/spot_orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/spot_orders.hpp"
 #include "venues/grvt/orders.hpp"
+#include "venues/htx/spot_orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kucoin/spot_orders.hpp"
+#include "venues/okx/spot_orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/weex/orders.hpp"
+#include "venues/xt/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -79,13 +85,13 @@ boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session,
         // Spot venues with requests of their own.
         case V::BinanceSpot: co_return unsupported("продажа", venue);
         case V::BybitSpot: co_return unsupported("продажа", venue);
-        case V::OkxSpot: co_return unsupported("продажа", venue);
-        case V::GateSpot: co_return unsupported("продажа", venue);
-        case V::KucoinSpot: co_return unsupported("продажа", venue);
+        case V::OkxSpot: co_return co_await okx::spot_market_sell(session, symbol, quantity_text);
+        case V::GateSpot: co_return co_await gate::spot_market_sell(session, symbol, quantity_text);
+        case V::KucoinSpot: co_return co_await kucoin::spot_market_sell(session, symbol, quantity_text);
         case V::BingxSpot: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
-        case V::BitgetSpot: co_return unsupported("продажа", venue);
-        case V::HtxSpot: co_return unsupported("продажа", venue);
-        case V::XtSpot: co_return unsupported("продажа", venue);
+        case V::BitgetSpot: co_return co_await bitget::spot_market_sell(session, symbol, quantity_text);
+        case V::HtxSpot: co_return co_await htx::spot_market_sell(session, pairs, symbol, quantity_text);
+        case V::XtSpot: co_return co_await xt::spot_market_sell(session, symbol, quantity_text);
         // The rest of the spot venues.
         case V::HlSpot: co_return unsupported("продажа", venue);
         case V::CdcSpot: co_return unsupported("продажа", venue);

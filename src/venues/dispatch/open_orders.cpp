@@ -1,7 +1,13 @@
 #include "venues/dispatch/open_orders.hpp"
 
 #include "venues/bingx/spot_orders.hpp"
+#include "venues/bitget/spot_orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/spot_orders.hpp"
+#include "venues/htx/spot_orders.hpp"
+#include "venues/kucoin/spot_orders.hpp"
+#include "venues/okx/spot_orders.hpp"
+#include "venues/xt/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -14,13 +20,13 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
         // Spot venues with requests of their own.
         case V::BinanceSpot: co_return unsupported("ордера", venue);
         case V::BybitSpot: co_return unsupported("ордера", venue);
-        case V::OkxSpot: co_return unsupported("ордера", venue);
-        case V::GateSpot: co_return unsupported("ордера", venue);
-        case V::KucoinSpot: co_return unsupported("ордера", venue);
+        case V::OkxSpot: co_return co_await okx::spot_open_orders(session, connection_id);
+        case V::GateSpot: co_return co_await gate::spot_open_orders(session, connection_id);
+        case V::KucoinSpot: co_return co_await kucoin::spot_open_orders(session, connection_id);
         case V::BingxSpot: co_return co_await bingx::spot_open_orders(session, connection_id);
-        case V::BitgetSpot: co_return unsupported("ордера", venue);
-        case V::HtxSpot: co_return unsupported("ордера", venue);
-        case V::XtSpot: co_return unsupported("ордера", venue);
+        case V::BitgetSpot: co_return co_await bitget::spot_open_orders(session, connection_id);
+        case V::HtxSpot: co_return co_await htx::spot_open_orders(session, pairs, connection_id);
+        case V::XtSpot: co_return co_await xt::spot_open_orders(session, connection_id);
         // The rest of the spot venues.
         case V::HlSpot: co_return unsupported("ордера", venue);
         case V::CdcSpot: co_return unsupported("ордера", venue);

@@ -3,12 +3,18 @@
 #include "venues/binance/coinm_orders.hpp"
 #include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitget/spot_orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/spot_orders.hpp"
 #include "venues/grvt/orders.hpp"
+#include "venues/htx/spot_orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kucoin/spot_orders.hpp"
+#include "venues/okx/spot_orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/weex/orders.hpp"
+#include "venues/xt/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -78,13 +84,13 @@ boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& 
         // Spot venues with requests of their own.
         case V::BinanceSpot: co_return unsupported("размещение", venue);
         case V::BybitSpot: co_return unsupported("размещение", venue);
-        case V::OkxSpot: co_return unsupported("размещение", venue);
-        case V::GateSpot: co_return unsupported("размещение", venue);
-        case V::KucoinSpot: co_return unsupported("размещение", venue);
+        case V::OkxSpot: co_return co_await okx::spot_place_limit_order(session, pairs, order);
+        case V::GateSpot: co_return co_await gate::spot_place_limit_order(session, pairs, order);
+        case V::KucoinSpot: co_return co_await kucoin::spot_place_limit_order(session, pairs, order);
         case V::BingxSpot: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
-        case V::BitgetSpot: co_return unsupported("размещение", venue);
-        case V::HtxSpot: co_return unsupported("размещение", venue);
-        case V::XtSpot: co_return unsupported("размещение", venue);
+        case V::BitgetSpot: co_return co_await bitget::spot_place_limit_order(session, pairs, order);
+        case V::HtxSpot: co_return co_await htx::spot_place_limit_order(session, pairs, order);
+        case V::XtSpot: co_return co_await xt::spot_place_limit_order(session, pairs, order);
         // The rest of the spot venues.
         case V::HlSpot: co_return unsupported("размещение", venue);
         case V::CdcSpot: co_return unsupported("размещение", venue);
