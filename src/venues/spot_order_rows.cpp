@@ -30,4 +30,23 @@ boost::asio::awaitable<Result<void>> send_spot_call_for_success(VenueSession& se
     co_return Result<void>{};
 }
 
+boost::asio::awaitable<Result<SpotPlaced>> place_spot_call(VenueSession& session, SpotPairCache& pairs,
+                                                           std::string symbol, Result<SignedCall> call,
+                                                           SpotIdReader read_id) {
+    pairs.note_spot_symbol(symbol);
+    if (!call) co_return call.error();
+    auto payload = co_await send_spot_call(session, std::move(*call));
+    if (!payload) co_return payload.error();
+    co_return SpotPlaced{read_id(*payload), "NEW"};
+}
+
+boost::asio::awaitable<Result<OpenOrderList>> list_spot_call(VenueSession& session, Result<SignedCall> call,
+                                                             SpotRowsReader read_rows,
+                                                             std::uint32_t connection_id) {
+    if (!call) co_return call.error();
+    auto payload = co_await send_spot_call(session, std::move(*call));
+    if (!payload) co_return payload.error();
+    co_return read_rows(*payload, connection_id);
+}
+
 }  // namespace dudovevo

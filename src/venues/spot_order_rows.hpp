@@ -12,7 +12,9 @@
 #include "core/result.hpp"
 #include "market/order_row.hpp"
 #include "venues/dispatch/open_orders.hpp"
+#include "venues/dispatch/place_limit_order.hpp"
 #include "venues/key_check.hpp"
+#include "venues/spot_pair_caches.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo {
@@ -60,5 +62,19 @@ boost::asio::awaitable<Result<boost::json::value>> send_spot_call(VenueSession& 
 // be built fails with its text before anything is sent.
 boost::asio::awaitable<Result<void>> send_spot_call_for_success(VenueSession& session,
                                                                 Result<SignedCall> call);
+
+// A placement: the symbol noted as traded first (whether or not the venue takes the order), then the
+// call, then the id its reply names, status "NEW".
+using SpotIdReader = std::optional<std::string> (*)(const boost::json::value& payload);
+boost::asio::awaitable<Result<SpotPlaced>> place_spot_call(VenueSession& session, SpotPairCache& pairs,
+                                                           std::string symbol, Result<SignedCall> call,
+                                                           SpotIdReader read_id);
+
+// A listing: the call, then the rows of its reply.
+using SpotRowsReader = Result<OpenOrderList> (*)(const boost::json::value& payload,
+                                                 std::uint32_t connection_id);
+boost::asio::awaitable<Result<OpenOrderList>> list_spot_call(VenueSession& session, Result<SignedCall> call,
+                                                             SpotRowsReader read_rows,
+                                                             std::uint32_t connection_id);
 
 }  // namespace dudovevo

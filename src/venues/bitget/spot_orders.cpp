@@ -64,10 +64,8 @@ Result<OpenOrderList> read_spot_open_orders(const json::value& payload, std::uin
 
 boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& session, SpotPairCache& pairs,
                                                                   LimitOrder order) {
-    pairs.note_spot_symbol(order.symbol);
-    auto payload = co_await send_spot_call(session, spot_place_call(order));
-    if (!payload) co_return payload.error();
-    co_return SpotPlaced{read_spot_place_reply(*payload), "NEW"};
+    co_return co_await place_spot_call(session, pairs, order.symbol, spot_place_call(order),
+                                       read_spot_place_reply);
 }
 
 boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session, std::string symbol,
@@ -82,9 +80,7 @@ boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session, st
 
 boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& session,
                                                                std::uint32_t connection_id) {
-    auto payload = co_await send_spot_call(session, spot_open_orders_call());
-    if (!payload) co_return payload.error();
-    co_return read_spot_open_orders(*payload, connection_id);
+    co_return co_await list_spot_call(session, spot_open_orders_call(), read_spot_open_orders, connection_id);
 }
 
 }  // namespace dudovevo::bitget
