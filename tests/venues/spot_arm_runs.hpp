@@ -92,8 +92,8 @@ class SpotArmTest : public OrderArmTest {
         EXPECT_EQ(result.error().text, want.error);
     }
 
-    // Each row against the venue: the order places "BTC_USDT"-style `symbol`, the sell sells 0.5, the
-    // cancel cancels `order_id`.
+    // Each row against the venue: the placement sends `order`, the sell sells 0.5 of its symbol and the
+    // cancel cancels `order_id` on it.
     void run_rows(VenueClient& client, const std::vector<SpotRow>& rows, const LimitOrder& order,
                   const std::string& order_id, std::string_view path_prefix = "") {
         for (const SpotRow& row : rows) {

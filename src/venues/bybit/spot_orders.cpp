@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/json.hpp"
-#include "venues/spot_order_rows.hpp"
+#include "venues/spot_order_steps.hpp"
 
 namespace dudovevo::bybit {
 

@@ -5,7 +5,7 @@
 
 #include "core/json.hpp"
 #include "venues/order_values.hpp"
-#include "venues/spot_order_rows.hpp"
+#include "venues/spot_order_steps.hpp"
 
 namespace dudovevo::kucoin {
 

@@ -1,4 +1,4 @@
-#include "venues/spot_order_rows.hpp"
+#include "venues/spot_order_steps.hpp"
 
 #include <utility>
 
