@@ -3,11 +3,13 @@
 // connected client reaches a TLS fake of the venue through the endpoints table, with a catalogue of
 // 30,000 instruments. One click in flight at a time; each waits for its task to end before the next.
 // Counters: p50/p99 from the call to the fake having read the request's last byte, p50/p99 of the
-// GUI thread's time in the call, the p50 of the call's catalogue search timed alone, and the
+// GUI thread's time in the call (and the p50 of its own CPU time there: the wall time also counts
+// whatever else ran on its core meanwhile), the p50 of the call's catalogue search alone, and the
 // connections the fake accepted after the warm-up (0 while the pool keeps its one warm connection).
 // The cold runs give the connection a fresh client, so a fresh pool, before each click: every order
 // then pays for TCP and TLS.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -122,16 +124,19 @@ struct Bench {
     struct Times {
         double receipt_us;
         double gui_us;
-        double lookup_us;  // the catalogue search the call makes, timed alone
+        double gui_cpu_us;  // the thread's own CPU time in the call: without the time others ran on its core
+        double lookup_us;   // the catalogue search the call makes, timed alone
     };
     Times click(std::size_t column) {
         const ConnectionClient client = app.trading.connection_clients.at(app.columns[column].connection_id);
         app.log = std::make_shared<LogBuffer>();
         std::vector<ColumnUiResult> results(app.columns.size());
         results[column].place_order = {OrderIntent::BuyOpen, 100.0};
+        const double cpu_start = thread_cpu_us();
         const auto start = Clock::now();
         apply_column_results(app, results);
         const auto returned = Clock::now();
+        const double cpu_used = thread_cpu_us() - cpu_start;
         if (!server.wait_for_requests(orders_sent + 1, kWait))
             throw std::runtime_error("no order at the venue");
         const RecordedRequest order = server.requests().at(orders_sent++);
@@ -152,7 +157,13 @@ struct Bench {
         const auto us = [](Clock::duration d) {
             return std::chrono::duration<double, std::micro>(d).count();
         };
-        return {us(order.arrived - start), us(returned - start), us(lookup_end - lookup_start)};
+        return {us(order.arrived - start), us(returned - start), cpu_used, us(lookup_end - lookup_start)};
+    }
+
+    static double thread_cpu_us() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
     }
 
     static long holders(const ConnectionClient& client) {
@@ -187,7 +198,7 @@ void BM_order_path(benchmark::State& state) {
     Bench b;
     for (int i = 0; i < kWarmUp; ++i) b.click(column);
     const int warm_connections = b.accepted_connections();
-    std::vector<double> receipt, gui, lookup;
+    std::vector<double> receipt, gui, gui_cpu, lookup;
     for (auto _ : state) {
         for (int i = 0; i < kClicks; ++i) {
             if (cold) {
@@ -198,6 +209,7 @@ void BM_order_path(benchmark::State& state) {
             const Bench::Times t = b.click(column);
             receipt.push_back(t.receipt_us);
             gui.push_back(t.gui_us);
+            gui_cpu.push_back(t.gui_cpu_us);
             lookup.push_back(t.lookup_us);
         }
     }
@@ -205,6 +217,7 @@ void BM_order_path(benchmark::State& state) {
     state.counters["receipt_p99_us"] = percentile(receipt, 0.99);
     state.counters["gui_p50_us"] = percentile(gui, 0.50);
     state.counters["gui_p99_us"] = percentile(gui, 0.99);
+    state.counters["gui_cpu_p50_us"] = percentile(gui_cpu, 0.50);
     state.counters["lookup_p50_us"] = percentile(lookup, 0.50);
     state.counters["new_connections"] = b.accepted_connections() - warm_connections;
 }
