@@ -52,6 +52,9 @@ void clear_secret(const std::string& name) {
     (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
 }
 
+// A price as a regular expression matches it.
+std::string escaped(const std::string& price) { return std::regex_replace(price, std::regex("\\."), "\\."); }
+
 Rgb rgb_of(std::uint32_t rgba) {
     return {static_cast<std::uint8_t>(rgba & 0xff), static_cast<std::uint8_t>(rgba >> 8 & 0xff),
             static_cast<std::uint8_t>(rgba >> 16 & 0xff)};
@@ -109,7 +112,7 @@ class OrderWindowTest : public ::testing::Test {
     std::unique_ptr<WindowSession> session_;
 };
 
-TEST_F(OrderWindowTest, ALeftClickOnAConnectedBinanceLadderPlacesOneOrderThatTakesTheVenuesId) {
+TEST_F(OrderWindowTest, ClicksOnAConnectedBinanceLadderPlaceOrdersAtTheRowsPriceAndSide) {
     // The terminal reads keys under the real service name, so this needs the throw-away Secret Service
     // of scripts/with-secret-service; never the user's own keyring.
     if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
@@ -138,8 +141,7 @@ TEST_F(OrderWindowTest, ALeftClickOnAConnectedBinanceLadderPlacesOneOrderThatTak
     const std::string row_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid - 4);
 
     w.click(kPriceCellX, row_top + kRow / 2);
-    const std::regex placed("BTCUSDT BUY " + std::regex_replace(row_price, std::regex("\\."), "\\.") +
-                            " x ([0-9.]+): [0-9]+ ms \\(NEW\\)");
+    const std::regex placed("BTCUSDT BUY " + escaped(row_price) + " x ([0-9.]+): [0-9]+ ms \\(NEW\\)");
     std::smatch line;
     std::string text;
     EXPECT_TRUE(wait_until([&] {
@@ -175,6 +177,23 @@ TEST_F(OrderWindowTest, ALeftClickOnAConnectedBinanceLadderPlacesOneOrderThatTak
         << log();
     // The cross cancels; it places nothing.
     EXPECT_EQ(venue_.rest_requests("POST", "/fapi/v1/order").size(), 1u);
+
+    // A right click four rows above the best ask, which stands a row above the best bid, sells there.
+    const int sell_top = *bid_top - 5 * kRow;
+    const std::string sell_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid + 5);
+    w.click(kPriceCellX, sell_top + kRow / 2, 3);
+    const std::regex sold("BTCUSDT SELL " + escaped(sell_price) + " x " + escaped(quantity) +
+                          ": [0-9]+ ms \\(NEW\\)");
+    EXPECT_TRUE(wait_until([&] {
+        text = log();
+        return std::regex_search(text, sold);
+    })) << text;
+    const std::vector<RecordedRequest> both = venue_.rest_requests("POST", "/fapi/v1/order");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(both[1].target.starts_with(
+        "/fapi/v1/order?symbol=BTCUSDT&side=SELL&type=LIMIT&timeInForce=GTC&price=" + sell_price +
+        "&quantity=" + quantity + "&"))
+        << both[1].target;
 }
 
 }  // namespace
