@@ -18,15 +18,15 @@
 
 namespace dudovevo {
 
-boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& session,
-                                                               [[maybe_unused]] SpotPairCache& pairs,
-                                                               [[maybe_unused]] std::uint32_t connection_id) {
+boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& session, SpotPairCache& pairs,
+                                                               std::uint32_t connection_id) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
-        // Spot venues with requests of their own.
-        case V::BinanceSpot: co_return unsupported("ордера", venue);
-        case V::BybitSpot: co_return unsupported("ордера", venue);
+        // The Binance and Bybit spot clients sign through their own sessions and never come here;
+        // like every id without an arm, they take the BingX one.
+        case V::BinanceSpot: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BybitSpot: co_return co_await bingx::spot_open_orders(session, connection_id);
         case V::OkxSpot: co_return co_await okx::spot_open_orders(session, connection_id);
         case V::GateSpot: co_return co_await gate::spot_open_orders(session, connection_id);
         case V::KucoinSpot: co_return co_await kucoin::spot_open_orders(session, connection_id);
