@@ -114,7 +114,11 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     ASSERT_GE(signed_requests(venue_), 1u);
     for (const RecordedRequest& r : venue_.rest_requests()) {
         if (!contains(r.target, "signature=")) continue;
-        EXPECT_TRUE(r.target.starts_with("/fapi/v1/positionSide/dual?")) << r.target;
+        // The key check and the refresh of the account's orders and positions.
+        EXPECT_TRUE(r.target.starts_with("/fapi/v1/positionSide/dual?") ||
+                    r.target.starts_with("/fapi/v1/openOrders?") ||
+                    r.target.starts_with("/fapi/v2/positionRisk?"))
+            << r.target;
         EXPECT_EQ(r.header("X-MBX-APIKEY"), kApiKey);  // the keys from the keyring
     }
 

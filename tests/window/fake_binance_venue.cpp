@@ -97,6 +97,9 @@ FakeBinanceVenue::FakeBinanceVenue()
         // The key check: the keys taken, the account one-way.
         if (r.target.starts_with("/fapi/v1/positionSide/dual"))
             return FakeResponse{.body = R"({"dualSidePosition":false})"};
+        // The account's orders and positions: none.
+        if (r.target.starts_with("/fapi/v1/openOrders") || r.target.starts_with("/fapi/v2/positionRisk"))
+            return FakeResponse{.body = "[]"};
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }
