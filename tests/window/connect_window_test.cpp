@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ constexpr const char* kApiSecret = "SECRET-connect-window-4048";
 constexpr const char* kConnectionId = "7";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 
-std::string account(const std::string& item) {
-    return std::string("connection-") + kConnectionId + "-" + item + "-v2";
+std::string account(const std::string& item, const std::string& connection_id = kConnectionId) {
+    return "connection-" + connection_id + "-" + item + "-v2";
 }
 
 bool store_secret(const std::string& name, const std::string& value) {
@@ -73,13 +74,14 @@ class ConnectWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_secret(account(item));
+        for (const char* item : {"api-key", "api-secret", "api-pass"})
+            clear_secret(account(item, connection_id_));
         finish_window_test_folder(folder_, HasFailure());
     }
 
-    // Frames until `ok` holds or ten seconds have passed.
-    bool wait_until(const std::function<bool()>& ok) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // Frames until `ok` holds or `within` has passed.
+    bool wait_until(const std::function<bool()>& ok, std::chrono::seconds within = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
         while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
         return ok();
     }
@@ -87,6 +89,7 @@ class ConnectWindowTest : public ::testing::Test {
     void click(Point p) { session_->click(p.x, p.y); }
 
     FakeBinanceVenue venue_;
+    std::string connection_id_ = kConnectionId;
     fs::path folder_;
     std::unique_ptr<WindowSession> session_;
 };
@@ -152,6 +155,59 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
         EXPECT_FALSE(contains(text, kApiKey)) << text;
         EXPECT_FALSE(contains(text, kApiSecret)) << text;
     }
+}
+
+// The own-order box of the first column, in the colour of a resting buy.
+bool shows_own_buy(const Picture& p) {
+    for (int y = 68; y < 872; ++y) {
+        for (int x = 560; x < 780; ++x) {
+            if (p.at(x, y) == (Rgb{89, 189, 185})) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ConnectWindowTest, TheAccountsOrdersReachTheLadderOnConnectAndFollowTheVenue) {
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    connection_id_ = "8";
+    ASSERT_TRUE(store_secret(account("api-key", connection_id_), kApiKey));
+    ASSERT_TRUE(store_secret(account("api-secret", connection_id_), kApiSecret));
+    // A resting buy three rows under the best bid, and a short position.
+    const std::string order_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid - 3);
+    venue_.set_account(
+        R"([{"orderId":501,"symbol":"BTCUSDT","side":"BUY","price":")" + order_price +
+            R"(","origQty":"0.010","executedQty":"0.004"}])",
+        R"([{"symbol":"BTCUSDT","positionAmt":"-0.500","entryPrice":"100.0","leverage":"20"}])");
+    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+    fs::create_directories(data);
+    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
+    ASSERT_TRUE(write_file_atomic(
+        data / "connections.json",
+        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
+            connection_id_ + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
+    WindowSession& w = *session_;
+
+    EXPECT_TRUE(wait_until([&] { return shows_own_buy(w.screenshot()); }));
+    // Both lists were asked for within a second of the connect's key check.
+    std::optional<std::chrono::steady_clock::time_point> checked, orders, positions;
+    for (const RecordedRequest& r : venue_.rest_requests()) {
+        if (r.target.starts_with("/fapi/v1/positionSide/dual?") && !checked) checked = r.arrived;
+        if (r.target.starts_with("/fapi/v1/openOrders?") && !orders) orders = r.arrived;
+        if (r.target.starts_with("/fapi/v2/positionRisk?") && !positions) positions = r.arrived;
+    }
+    ASSERT_TRUE(checked && orders && positions);
+    EXPECT_LT(*orders - *checked, 1s);
+    EXPECT_LT(*positions - *checked, 1s);
+
+    // The order goes at the venue: the next 30-second round takes it off the ladder.
+    venue_.set_account("[]", "[]");
+    EXPECT_TRUE(wait_until([&] { return !shows_own_buy(w.screenshot()); }, 40s));
+    const std::string log = read_file(w.data_folder() / "dudovevo.log").value_or("");
+    EXPECT_FALSE(contains(log, "orders ERROR")) << log;
+    EXPECT_FALSE(contains(log, "positions ERROR")) << log;
 }
 
 }  // namespace

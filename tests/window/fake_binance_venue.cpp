@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
@@ -92,14 +93,19 @@ FakeBinanceVenue::FakeBinanceVenue()
               return {};
           },
           true) {
-    http_.set_handler([](const RecordedRequest& r) {
+    http_.set_handler([account = account_](const RecordedRequest& r) {
         if (r.target.starts_with("/fapi/v1/exchangeInfo")) return FakeResponse{.body = exchange_info()};
         // The key check: the keys taken, the account one-way.
         if (r.target.starts_with("/fapi/v1/positionSide/dual"))
             return FakeResponse{.body = R"({"dualSidePosition":false})"};
-        // The account's orders and positions: none.
-        if (r.target.starts_with("/fapi/v1/openOrders") || r.target.starts_with("/fapi/v2/positionRisk"))
-            return FakeResponse{.body = "[]"};
+        if (r.target.starts_with("/fapi/v1/openOrders")) {
+            std::lock_guard lock(account->mutex);
+            return FakeResponse{.body = account->open_orders};
+        }
+        if (r.target.starts_with("/fapi/v2/positionRisk")) {
+            std::lock_guard lock(account->mutex);
+            return FakeResponse{.body = account->positions};
+        }
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }
@@ -112,6 +118,12 @@ std::string FakeBinanceVenue::endpoints_json() const {
            R"(":"http://127.0.0.1:)" + std::to_string(http_.port()) + R"(",")" +
            std::string(endpoint_row(Endpoint::BinanceUsdmStream).base) + R"(":"ws://127.0.0.1:)" +
            std::to_string(ws_.port()) + R"("})";
+}
+
+void FakeBinanceVenue::set_account(std::string open_orders, std::string positions) {
+    std::lock_guard lock(account_->mutex);
+    account_->open_orders = std::move(open_orders);
+    account_->positions = std::move(positions);
 }
 
 std::string FakeBinanceVenue::btc_price(int steps) { return price_text(steps, 1); }
