@@ -12,6 +12,7 @@
 #include "core/file_io.hpp"
 #include "core/platform/process.hpp"
 #include "window/fake_binance_venue.hpp"
+#include "window/fake_bybit_venue.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -68,6 +69,19 @@ std::size_t signed_requests(const FakeBinanceVenue& venue) {
     return n;
 }
 
+// A venue fake as the account test drives it.
+struct AccountVenue {
+    const char* exchange;
+    std::string endpoints_json;
+    std::function<void(std::string, std::string)> set_account;
+    std::function<std::vector<RecordedRequest>()> requests;
+    std::string key_check_path;  // the connect's first request
+    std::string orders_path;
+    std::string positions_path;
+    std::string resting_buy;  // three rows under the best bid, as the venue writes it
+    std::string short_position;
+};
+
 class ConnectWindowTest : public ::testing::Test {
   protected:
     void SetUp() override { folder_ = make_window_test_folder(); }
@@ -87,6 +101,10 @@ class ConnectWindowTest : public ::testing::Test {
     }
 
     void click(Point p) { session_->click(p.x, p.y); }
+
+    // A connection of the venue with keys in the keyring shows the account's resting buy on the
+    // ladder soon after connecting, and drops it after the venue did.
+    void expect_account_rows_follow(const AccountVenue& v);
 
     FakeBinanceVenue venue_;
     std::string connection_id_ = kConnectionId;
@@ -167,47 +185,82 @@ bool shows_own_buy(const Picture& p) {
     return false;
 }
 
-TEST_F(ConnectWindowTest, TheAccountsOrdersReachTheLadderOnConnectAndFollowTheVenue) {
-    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
-        GTEST_SKIP() << "needs scripts/with-secret-service";
-    }
-    connection_id_ = "8";
+void ConnectWindowTest::expect_account_rows_follow(const AccountVenue& v) {
     ASSERT_TRUE(store_secret(account("api-key", connection_id_), kApiKey));
     ASSERT_TRUE(store_secret(account("api-secret", connection_id_), kApiSecret));
-    // A resting buy three rows under the best bid, and a short position.
-    const std::string order_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid - 3);
-    venue_.set_account(
-        R"([{"orderId":501,"symbol":"BTCUSDT","side":"BUY","price":")" + order_price +
-            R"(","origQty":"0.010","executedQty":"0.004"}])",
-        R"([{"symbol":"BTCUSDT","positionAmt":"-0.500","entryPrice":"100.0","leverage":"20"}])");
+    v.set_account(v.resting_buy, v.short_position);
     const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
     fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
+    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", v.endpoints_json));
     ASSERT_TRUE(write_file_atomic(
         data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            connection_id_ + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":")") + v.exchange + R"(","id":)" +
+            connection_id_ + R"(,"name":"acc","proxy_on":false,"save_keys":true,"view_only":false}])"));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
 
     EXPECT_TRUE(wait_until([&] { return shows_own_buy(w.screenshot()); }));
-    // Both lists were asked for within a second of the connect's key check.
-    std::optional<std::chrono::steady_clock::time_point> checked, orders, positions;
-    for (const RecordedRequest& r : venue_.rest_requests()) {
-        if (r.target.starts_with("/fapi/v1/positionSide/dual?") && !checked) checked = r.arrived;
-        if (r.target.starts_with("/fapi/v1/openOrders?") && !orders) orders = r.arrived;
-        if (r.target.starts_with("/fapi/v2/positionRisk?") && !positions) positions = r.arrived;
+    // Both lists were asked for within a second of the connect's first request.
+    std::optional<std::chrono::steady_clock::time_point> connected, orders, positions;
+    for (const RecordedRequest& r : v.requests()) {
+        if (r.target.starts_with(v.key_check_path) && !connected) connected = r.arrived;
+        if (r.target.starts_with(v.orders_path) && !orders) orders = r.arrived;
+        if (r.target.starts_with(v.positions_path) && !positions) positions = r.arrived;
     }
-    ASSERT_TRUE(checked && orders && positions);
-    EXPECT_LT(*orders - *checked, 1s);
-    EXPECT_LT(*positions - *checked, 1s);
+    ASSERT_TRUE(connected && orders && positions);
+    EXPECT_LT(*orders - *connected, 1s);
+    EXPECT_LT(*positions - *connected, 1s);
 
     // The order goes at the venue: the next 30-second round takes it off the ladder.
-    venue_.set_account("[]", "[]");
+    v.set_account("[]", "[]");
     EXPECT_TRUE(wait_until([&] { return !shows_own_buy(w.screenshot()); }, 40s));
     const std::string log = read_file(w.data_folder() / "dudovevo.log").value_or("");
     EXPECT_FALSE(contains(log, "orders ERROR")) << log;
     EXPECT_FALSE(contains(log, "positions ERROR")) << log;
+}
+
+TEST_F(ConnectWindowTest, BinanceOrdersReachTheLadderOnConnectAndFollowTheVenue) {
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    connection_id_ = "8";
+    expect_account_rows_follow(AccountVenue{
+        .exchange = "binance_usdm",
+        .endpoints_json = venue_.endpoints_json(),
+        .set_account = [&](std::string o, std::string p) { venue_.set_account(std::move(o), std::move(p)); },
+        .requests = [&] { return venue_.rest_requests(); },
+        .key_check_path = "/fapi/v1/positionSide/dual?",
+        .orders_path = "/fapi/v1/openOrders?",
+        .positions_path = "/fapi/v2/positionRisk?",
+        .resting_buy = R"([{"orderId":501,"symbol":"BTCUSDT","side":"BUY","price":")" +
+                       FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid - 3) +
+                       R"(","origQty":"0.010","executedQty":"0.004"}])",
+        .short_position =
+            R"([{"symbol":"BTCUSDT","positionAmt":"-0.500","entryPrice":"100.0","leverage":"20"}])",
+    });
+}
+
+TEST_F(ConnectWindowTest, BybitOrdersReachTheLadderOnConnectAndFollowTheVenue) {
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    connection_id_ = "9";
+    FakeBybitVenue bybit;
+    expect_account_rows_follow(AccountVenue{
+        .exchange = "bybit_linear",
+        .endpoints_json = bybit.endpoints_json(),
+        .set_account = [&](std::string o, std::string p) { bybit.set_account(std::move(o), std::move(p)); },
+        .requests = [&] { return bybit.rest_requests(); },
+        .key_check_path = "/v5/market/time",
+        .orders_path = "/v5/order/realtime?",
+        .positions_path = "/v5/position/list?",
+        .resting_buy = R"([{"orderId":"b-501","symbol":"BTCUSDT","side":"Buy","orderType":"Limit",)"
+                       R"("price":"99.7","qty":"0.010","cumExecQty":"0.004"}])",
+        .short_position =
+            R"([{"symbol":"BTCUSDT","side":"Sell","size":"0.5","avgPrice":"100.0","leverage":"20"}])",
+    });
+    // The window goes before the venue it talks to.
+    session_.reset();
 }
 
 }  // namespace
