@@ -193,5 +193,22 @@ TEST_F(BybitPrivateStreamTest, PingsGoOutEveryPeriod) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, 3 * 40ms);  // the first at once, then one a period
 }
 
+TEST_F(BybitPrivateStreamTest, RefusedKeysGiveOneStandardErrorLinePerRunAndNoLogLine) {
+    server_.set_default_script(answering({WsAction::text(R"({"op":"auth","success":false,"ret_msg":"x"})")}));
+    testing::internal::CaptureStderr();
+    TaskHandle task = spawn(rt_, "bybit private stream",
+                            bybit_private_stream_task(client_, context_, bybit_private_stream(), 50ms));
+    ASSERT_TRUE(server_.wait_for_handshakes(3, 10s));
+    task.abort();
+    task.join();
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (std::size_t at = err.find("bybit private stream: auth: x\n"); at != std::string::npos;
+         at = err.find("bybit private stream: auth: x\n", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 2u);
+    EXPECT_TRUE(logged().empty());
+}
+
 }  // namespace
 }  // namespace dudovevo
