@@ -134,14 +134,15 @@ asio::awaitable<PassOutcome> run_pass(std::shared_ptr<BinanceClient> client, Pri
     std::size_t open = pass->sockets.size();
     auto next_keep_alive = SteadyClock::now() + timings.keep_alive;
     for (;;) {
+        // A due keep-alive goes first, so a busy stream never lets the key lapse.
+        if (SteadyClock::now() >= next_keep_alive) {
+            next_keep_alive += timings.keep_alive;
+            // Success or not, the pass goes on: a key that lapsed shows as listenKeyExpired.
+            auto extending = binance_create_listen_key(*client, "PUT");
+            (void)co_await std::move(extending);
+            continue;
+        }
         if (pass->frames.empty()) {
-            if (SteadyClock::now() >= next_keep_alive) {
-                next_keep_alive += timings.keep_alive;
-                // Success or not, the pass goes on: a key that lapsed shows as listenKeyExpired.
-                auto extending = binance_create_listen_key(*client, "PUT");
-                (void)co_await std::move(extending);
-                continue;
-            }
             pass->bell.expires_at(next_keep_alive);
             const auto [rung] = co_await pass->bell.async_wait(asio::as_tuple(asio::use_awaitable));
             (void)rung;

@@ -118,12 +118,14 @@ TEST_F(BinanceUserStreamTest, TwoSocketsDeliverOneAccountAndALateCopyChangesNoth
     held.connection_id = kConnection;
     held.is_long = true;
     context_.positions->append(held);
-    // The venue's pings are answered by the socket and end nothing; the second socket brings the
-    // order's NEW only after its FILLED.
-    ws_.push_script(WsScript{.on_accept = {WsAction::ping(), WsAction::text(order_event(100, "NEW", "0")),
-                                           WsAction::text(order_event(200, "FILLED", "1")),
-                                           WsAction::text(account_event(300, "ETHUSDT", "2")),
-                                           WsAction::text(account_event(400, "MARKA", "1"))}});
+    // The venue's pings, binary frames, junk and other events end nothing; the second socket brings
+    // the order's NEW only after its FILLED.
+    ws_.push_script(WsScript{
+        .on_accept = {WsAction::ping(), WsAction::binary("\x1f"), WsAction::text("not json"),
+                      WsAction::text(R"({"e":"MARGIN_CALL"})"), WsAction::text(order_event(100, "NEW", "0")),
+                      WsAction::text(order_event(200, "FILLED", "1")),
+                      WsAction::text(account_event(300, "ETHUSDT", "2")),
+                      WsAction::text(account_event(400, "MARKA", "1"))}});
     ws_.push_script(WsScript{.on_accept = {WsAction::ping(), WsAction::text(order_event(200, "FILLED", "1")),
                                            WsAction::text(order_event(100, "NEW", "0")),
                                            WsAction::text(account_event(300, "ETHUSDT", "2")),
