@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -191,6 +192,23 @@ TEST_F(BybitPrivateStreamTest, PingsGoOutEveryPeriod) {
     EXPECT_EQ(run_once(announced, BybitStreamTimings{.ping = 40ms}), "stream ended");
     EXPECT_EQ(pings->load(), 4);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 3 * 40ms);  // the first at once, then one a period
+}
+
+TEST_F(BybitPrivateStreamTest, AVenueThatFallsSilentEndsTheRunWithinTheIdleTime) {
+    // The fake stops reading after the first ping, so not even the socket's own pings are answered.
+    WsScript script;
+    script.on_message = [](const WsReceived& got) {
+        if (got.payload == R"({"op":"ping"})") std::this_thread::sleep_for(2s);
+        return std::vector<WsAction>{};
+    };
+    server_.push_script(script);
+    BybitStreamTimings timings;
+    timings.socket.idle = 300ms;
+    bool announced = false;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string ended = run_once(announced, timings);
+    EXPECT_TRUE(ended.starts_with("IO error: ")) << ended;  // the socket's idle rule, not a close
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
 }
 
 TEST_F(BybitPrivateStreamTest, RefusedKeysGiveOneStandardErrorLinePerRunAndNoLogLine) {
