@@ -156,6 +156,18 @@ TEST_F(BybitPrivateStreamTest, AFillAndAZeroSizeRemoveTheRowsWithoutASecondStatu
     EXPECT_TRUE(logged().empty());
 }
 
+TEST_F(BybitPrivateStreamTest, AnEventOfAnotherCategoryChangesNoRowButStillCounts) {
+    const OrderRow held{"s1", "BTCUSDT", "BUY", "1", 100.0, kConnection};
+    context_.orders->append(held);
+    server_.push_script(answering({WsAction::text(
+        R"({"topic":"order","data":[{"category":"spot","symbol":"BTCUSDT","orderId":"s1","orderStatus":"Filled"}]})")}));
+    bool announced = false;
+    EXPECT_EQ(run_once(announced), "stream ended");
+    EXPECT_EQ(context_.orders->copy(), std::vector<OrderRow>{held});
+    EXPECT_TRUE(context_.refresh_requested->load());
+    EXPECT_EQ(logged(), std::vector<std::string>{"Bybit: события аккаунта идут"});
+}
+
 TEST_F(BybitPrivateStreamTest, EachWayOfEndingGivesItsText) {
     const struct {
         const char* name;
