@@ -42,7 +42,11 @@ TaskHandle start_private_stream(Runtime& rt, const ConnectionClient& client, Pri
             if (!streams.bybit) break;
             return spawn(rt, "bybit private stream",
                          bybit_private_stream_task(client.bybit_client(), std::move(context), streams.bybit));
-        case ConnectionClientKind::Binance: break;
+        case ConnectionClientKind::Binance:
+            if (!streams.binance) break;
+            return spawn(rt, "binance user stream",
+                         streams.binance(client.binance_client(), std::move(context)));
+        // The generic venues' stream is started here, beside the two above.
         case ConnectionClientKind::Venue: break;
         case ConnectionClientKind::Spot: break;  // spot rows come from polling
     }

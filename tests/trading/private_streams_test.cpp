@@ -116,5 +116,21 @@ TEST_F(PrivateStreamsTest, ABybitClientRunsItsStreamWhenThereIsOne) {
     (void)testing::internal::GetCapturedStderr();
 }
 
+TEST_F(PrivateStreamsTest, ABinanceClientRunsItsUserStreamWhenThereIsOne) {
+    auto seen = std::make_shared<std::atomic<std::uint32_t>>(0);
+    PrivateStreams streams;
+    streams.binance = [seen](std::shared_ptr<BinanceClient> client,
+                             PrivateStreamContext context) -> asio::awaitable<void> {
+        EXPECT_EQ(client->label, "AsterDex");
+        seen->store(context.connection_id);
+        co_return;
+    };
+    auto client = new_connection_client("aster_usdm", Credentials{"k", "s", ""});
+    ASSERT_TRUE(client);
+    TaskHandle task = start_private_stream(rt_, *client, context_, streams);
+    task.join();
+    EXPECT_EQ(seen->load(), 42u);
+}
+
 }  // namespace
 }  // namespace dudovevo
