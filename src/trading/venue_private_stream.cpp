@@ -41,6 +41,16 @@ bool pauses_after_first_message(VenueId venue) {
 
 // The parts of a stream address that are credentials: the path and query after the host, and each
 // query value and path segment on its own, since a layer may quote any of them.
+// A header value may not hold control characters (a tab aside): a credential with one would split or
+// break the handshake request.
+bool is_header_value(std::string_view value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> address_secrets(std::string_view url) {
     std::vector<std::string> out;
     const auto sep = url.find("://");
@@ -71,6 +81,8 @@ std::string without_secrets(std::string text, const std::vector<std::string>& se
 // The end of a read as the run reports it.
 std::string read_end_text(const WebSocket& ws, const std::string& error) {
     if (ws.closed_by_peer()) return "closed by server";
+    // The socket's idle rule: nothing heard, not even the answer to its own ping.
+    if (error == "IO error: The socket was closed due to a timeout") return std::string(kWsTimedOut);
     if (error == kWsClosed || error.ends_with("End of file") || error.ends_with("stream truncated")) {
         return "stream ended";
     }
@@ -105,7 +117,10 @@ asio::awaitable<Result<void>> run_venue_private_stream(std::shared_ptr<VenueClie
     const std::vector<std::string> secrets = address_secrets(plan->url);
 
     WsRequest request{plan->url, {{"User-Agent", std::string(kWsUserAgent)}}};
-    for (auto& header : plan->extra_headers) request.headers.push_back(std::move(header));
+    for (auto& header : plan->extra_headers) {
+        if (!is_header_value(header.second)) co_return Error{"HTTP format error: invalid header field"};
+        request.headers.push_back(std::move(header));
+    }
     auto ws = co_await connect_websocket(std::move(request), stored_id(venue), timings.socket);
     if (!ws) co_return Error{without_secrets(ws.error().text, secrets)};
 

@@ -210,6 +210,13 @@ TEST_F(VenuePrivateStreamTest, AServerPingIsAnsweredAndTheRunGoesOn) {
     EXPECT_TRUE(context_.refresh_requested->load());
 }
 
+TEST_F(VenuePrivateStreamTest, AWeexCredentialThatIsNoHeaderValueEndsTheRunBeforeConnecting) {
+    point_stream(Endpoint::WeexPrivateStream);
+    auto weex = new_venue_client(VenueId::WeexUsdt, Credentials{"key1", "secret1", "pa\x01ss"});
+    EXPECT_EQ(run_once(weex), "HTTP format error: invalid header field");
+    EXPECT_TRUE(ws_.handshakes().empty());
+}
+
 TEST_F(VenuePrivateStreamTest, ASilentHalfOpenStreamEndsWithinTheDeadline) {
     point_stream(Endpoint::CdcPrivateStream);
     // Once subscribed the fake stops reading, so the layer's pings go unanswered too.
@@ -224,8 +231,7 @@ TEST_F(VenuePrivateStreamTest, ASilentHalfOpenStreamEndsWithinTheDeadline) {
     const auto start = Clock::now();
     const std::string error = run_once(client("cdc_perp"), timings);
     EXPECT_LT(Clock::now() - start, 1500ms);
-    EXPECT_NE(error, "did not finish");
-    EXPECT_NE(error, "no error");
+    EXPECT_EQ(error, "IO error: timed out");
 }
 
 TEST_F(VenuePrivateStreamTest, BingxFetchesItsListenKeySendsNothingAndKeepsTheKeyOutOfErrors) {
