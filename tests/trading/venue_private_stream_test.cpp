@@ -342,6 +342,24 @@ TEST_F(KucoinStreamTest, TheTokenGoesOnlyToTheVenuesOwnSecureHosts) {
     EXPECT_TRUE(context_.refresh_requested->load());
 }
 
+TEST_F(KucoinStreamTest, AFailedConnectPrintsNeitherTheTokenNorTheAddress) {
+    rest_.set_handler([](const RecordedRequest&) {
+        return FakeResponse{.status = 200,
+                            .body = R"({"code":"200000","data":{"token":"tok/en+1","instanceServers":[)"
+                                    R"({"endpoint":"wss://127.0.0.1:1/e","pingInterval":50000}]}})"};
+    });
+    testing::internal::CaptureStderr();
+    TaskHandle task =
+        spawn(rt_, "task", venue_private_stream_task(client("kucoin_usdt"), context_, short_timings()));
+    ASSERT_TRUE(rest_.wait_for_requests(2, 5s));
+    task.abort();
+    task.join();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.starts_with("KuCoin private stream: ")) << err;
+    EXPECT_EQ(err.find("tok"), std::string::npos) << err;
+    EXPECT_TRUE(context_.log->lines().empty());
+}
+
 // The supervisor, by venue.
 class VenueStreamTaskTest : public VenuePrivateStreamTest {};
 
@@ -387,6 +405,16 @@ TEST_F(VenueStreamTaskTest, FailedRunsArePrintedAndRepeatedUntilTheAbort) {
     // One status line for the task, however many runs.
     ASSERT_EQ(context_.log->lines().size(), 1u);
     EXPECT_EQ(context_.log->lines()[0].substr(11), "OKX: события аккаунта идут");
+
+    // A new connect starts a new task, which writes its own.
+    testing::internal::CaptureStderr();
+    TaskHandle again =
+        spawn(rt_, "task", venue_private_stream_task(client("okx_swap"), context_, short_timings()));
+    ASSERT_TRUE(ws_.wait_for_handshakes(5, 5s));
+    again.abort();
+    again.join();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(context_.log->lines().size(), 2u);
 }
 
 TEST_F(VenueStreamTaskTest, AnAbortDuringThePauseEndsTheTaskWithoutAnotherLine) {
