@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/connections.hpp"
 #include "core/endpoints.hpp"
 #include "core/task.hpp"
 #include "support/fake_http_server.hpp"
@@ -17,6 +18,7 @@
 #include "support/loopback_gzip.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_ca.hpp"
+#include "trading/connect_connection.hpp"
 
 namespace dudovevo {
 namespace {
@@ -430,6 +432,33 @@ TEST_F(VenueStreamTaskTest, AnAbortDuringThePauseEndsTheTaskWithoutAnotherLine) 
     task.join();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "OKX private stream: closed by server\n");
     EXPECT_EQ(ws_.handshakes().size(), 1u);
+}
+
+TEST_F(VenueStreamTaskTest, AConnectedOkxConnectionAsksForARefreshOnEachPush) {
+    point_stream(Endpoint::OkxPrivateStream);
+    ws_.set_default_script(after_subscribing(
+        "subscribe", {WsAction::text(R"({"arg":{"channel":"orders"},"data":[{"ordId":"1"}]})")}));
+    TradingState state{rt_, context_.log, context_.orders, context_.positions, context_.refresh_requested};
+    ConnectionProfile profile;
+    profile.id = 3;
+    profile.exchange = "okx_swap";
+    profile.save_keys = false;
+    const ConnectRequest request{
+        .connection_id = 3, .profile = &profile, .api_key = "k", .api_secret = "s", .pass_phrase = "p"};
+    connect_connection(state, request);
+    const auto deadline = Clock::now() + 5s;
+    while (!context_.refresh_requested->load() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(take_refresh_request(*context_.refresh_requested));
+
+    // Connecting again replaces the task: the first one is aborted, one stream stays.
+    connect_connection(state, request);
+    ASSERT_TRUE(ws_.wait_for_handshakes(2, 5s));
+    EXPECT_EQ(state.private_stream_tasks.size(), 1u);
+    disconnect_connection(state, 3);
+    EXPECT_TRUE(state.private_stream_tasks.empty());
+    std::vector<std::string> lines;
+    for (const std::string& line : context_.log->lines()) lines.push_back(line.substr(11));
+    EXPECT_EQ(lines.front(), "OKX: события аккаунта идут");
 }
 
 }  // namespace
