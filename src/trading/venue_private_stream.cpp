@@ -39,8 +39,6 @@ bool pauses_after_first_message(VenueId venue) {
            venue == V::MexcUsdt || venue == V::BitunixUsdt || venue == V::BitfinexPerp;
 }
 
-// The parts of a stream address that are credentials: the path and query after the host, and each
-// query value and path segment on its own, since a layer may quote any of them.
 // A header value may not hold control characters (a tab aside): a credential with one would split or
 // break the handshake request.
 bool is_header_value(std::string_view value) {
@@ -51,7 +49,11 @@ bool is_header_value(std::string_view value) {
     return true;
 }
 
+// The parts of a stream address that may be credentials (a listen key, a token): the path and query
+// after the host, and each long query value and path segment on its own, since a layer may quote any
+// of them. Short pieces are left, or every "1" of a text would go.
 std::vector<std::string> address_secrets(std::string_view url) {
+    constexpr std::size_t kShortest = 8;
     std::vector<std::string> out;
     const auto sep = url.find("://");
     const auto start = url.find_first_of("/?", sep == std::string_view::npos ? 0 : sep + 3);
@@ -62,8 +64,7 @@ std::vector<std::string> address_secrets(std::string_view url) {
     while (from < tail.size()) {
         const auto end = std::min(tail.find_first_of("/?&=", from + 1), tail.size());
         std::string_view piece = tail.substr(from + 1, end - from - 1);
-        if (from < tail.size() && tail[from] == '=' && !piece.empty()) out.emplace_back(piece);
-        if (tail[from] == '/' && piece.size() >= 16) out.emplace_back(piece);
+        if ((tail[from] == '=' || tail[from] == '/') && piece.size() >= kShortest) out.emplace_back(piece);
         from = end;
     }
     return out;
