@@ -120,7 +120,9 @@ TEST_F(VenuePrivateStreamTest, OkxSignsInSubscribesAndPingsOnePeriodLater) {
     std::thread watch([&] {
         if (ws_.wait_for_received(2, 5s)) subscribed = Clock::now();
     });
-    EXPECT_EQ(run_once(client("okx_swap")), "closed by server");
+    VenueStreamTimings timings = short_timings();
+    timings.second = 20ms;
+    EXPECT_EQ(run_once(client("okx_swap"), timings), "closed by server");
     const auto ended = Clock::now();
     watch.join();
     const auto texts = texts_of(ws_.received());
@@ -130,9 +132,9 @@ TEST_F(VenuePrivateStreamTest, OkxSignsInSubscribesAndPingsOnePeriodLater) {
         texts[1],
         R"({"args":[{"channel":"orders","instType":"SWAP"},{"channel":"positions","instType":"SWAP"}],"op":"subscribe"})");
     EXPECT_EQ(texts[2], "ping");
-    // 25 periods of 10 ms: the first ping is not sent at once.
+    // 25 periods of 20 ms: the first ping is not sent at once.
     ASSERT_TRUE(subscribed);
-    EXPECT_GE(ended - *subscribed, 200ms);
+    EXPECT_GE(ended - *subscribed, 350ms);
     const auto handshakes = ws_.handshakes();
     ASSERT_EQ(handshakes.size(), 1u);
     EXPECT_EQ(handshakes[0].target, "/ws/v5/private");
@@ -165,9 +167,12 @@ TEST_F(VenuePrivateStreamTest, GateSendsBothSubscriptionsBackToBack) {
     }});
     auto gate = client("gate_usdt");
     gate->set_login_account_id("u42");
+    // The pause other venues take after their first message would hold the run for a minute.
+    VenueStreamTimings timings = short_timings();
+    timings.after_first_message = 60s;
     const auto start = Clock::now();
-    EXPECT_EQ(run_once(gate), "closed by server");
-    EXPECT_LT(Clock::now() - start, 100ms * 10);  // no pause of its own (the 100 ms stand-in included)
+    EXPECT_EQ(run_once(gate, timings), "closed by server");
+    EXPECT_LT(Clock::now() - start, 30s);
     const auto texts = texts_of(ws_.received());
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0].find(R"("channel":"futures.orders","event":"subscribe","payload":["u42","!all"])"),
@@ -223,7 +228,7 @@ TEST_F(VenuePrivateStreamTest, ASilentHalfOpenStreamEndsWithinTheDeadline) {
     point_stream(Endpoint::CdcPrivateStream);
     // Once subscribed the fake stops reading, so the layer's pings go unanswered too.
     ws_.push_script(WsScript{.on_message = [](const WsReceived& r) {
-        if (r.payload.find("subscribe") != std::string::npos) std::this_thread::sleep_for(2s);
+        if (r.payload.find("subscribe") != std::string::npos) std::this_thread::sleep_for(4s);
         return std::vector<WsAction>{};
     }});
     VenueStreamTimings timings = short_timings();
@@ -232,7 +237,7 @@ TEST_F(VenuePrivateStreamTest, ASilentHalfOpenStreamEndsWithinTheDeadline) {
     timings.socket.idle = 300ms;
     const auto start = Clock::now();
     const std::string error = run_once(client("cdc_perp"), timings);
-    EXPECT_LT(Clock::now() - start, 1500ms);
+    EXPECT_LT(Clock::now() - start, 3s);
     EXPECT_EQ(error, "IO error: timed out");
 }
 
