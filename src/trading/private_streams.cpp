@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "trading/venue_private_stream.hpp"
+
 namespace dudovevo {
 namespace {
 
@@ -46,8 +48,9 @@ TaskHandle start_private_stream(Runtime& rt, const ConnectionClient& client, Pri
             if (!streams.binance) break;
             return spawn(rt, "binance user stream",
                          streams.binance(client.binance_client(), std::move(context)));
-        // The generic venues' stream is started here, beside the two above.
-        case ConnectionClientKind::Venue: break;
+        case ConnectionClientKind::Venue:
+            return spawn(rt, "venue private stream",
+                         venue_private_stream_task(client.venue_client(), std::move(context)));
         case ConnectionClientKind::Spot: break;  // spot rows come from polling
     }
     return spawn(rt, "private stream", ends_at_once());

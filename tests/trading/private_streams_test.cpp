@@ -93,7 +93,7 @@ TEST_F(PrivateStreamsTest, TheBybitTaskWaitsBetweenRunsUntilAborted) {
 TEST_F(PrivateStreamsTest, EveryVariantWithoutAStreamEndsAtOnce) {
     const struct {
         const char* venue;
-    } cases[] = {{"binance_usdm"}, {"bybit_linear"}, {"okx_swap"}, {"binance_spot"}};
+    } cases[] = {{"binance_usdm"}, {"bybit_linear"}, {"phemex_usdt"}, {"binance_spot"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.venue);
         auto client = new_connection_client(c.venue, Credentials{"k", "s", "p"});
