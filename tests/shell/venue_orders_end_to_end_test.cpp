@@ -28,13 +28,14 @@ namespace {
 constexpr const char* kWallet = "0x1000000000000000000000000000000000000000000000000000000000000000";
 
 // The window's order actions on real clients and the real task starters, against one loopback venue
-// that stands in for the OKX, BingX and Hyperliquid hosts.
+// that stands in for the OKX, BingX, Hyperliquid and Binance spot hosts.
 class VenueOrdersEndToEndTest : public OrderActionTest {
   protected:
     VenueOrdersEndToEndTest() {
         app_.trading.order_starters = default_order_starters(runtime_);
         std::map<std::string, std::string> overrides;
-        for (Endpoint role : {Endpoint::OkxRest, Endpoint::BingxRest, Endpoint::HyperliquidApi})
+        for (Endpoint role :
+             {Endpoint::OkxRest, Endpoint::BingxRest, Endpoint::HyperliquidApi, Endpoint::BinanceSpotRest})
             overrides[std::string(endpoint_row(role).base)] =
                 "http://127.0.0.1:" + std::to_string(server_.port());
         EXPECT_TRUE(set_endpoint_overrides(overrides));
@@ -332,6 +333,53 @@ TEST_F(VenueOrdersEndToEndTest, CloseAndCancelGoTheSameRoad) {
     // The cancelled row stays until the refresh that was asked for brings the venue's list.
     EXPECT_EQ(order_id_of(app_.orders->copy(), 1), "312269865356374016");
     EXPECT_TRUE(app_.refresh_requested->load());
+}
+
+TEST_F(VenueOrdersEndToEndTest, ASpotAccountPlacesCancelsAndSellsThroughItsSpotClient) {
+    app_.connections.push_back(connection(4, "binance_spot", "bs"));
+    auto client = new_connection_client("binance_spot", Credentials{"spot-key", "spot-secret", ""});
+    ASSERT_TRUE(client.has_value());
+    app_.trading.connection_clients.insert_or_assign(4, *client);
+    app_.instruments->replace_venue_rows("binance_spot", {instrument("binance_spot", "BTCUSDT", "0.00001")});
+    add_column(4, "binance_spot", "BTCUSDT", "0.01").size_text = "0.001";
+
+    server_.push_response(
+        json_reply(200, R"({"symbol":"BTCUSDT","orderId":28,"status":"NEW","type":"LIMIT"})"));
+    click(0, OrderIntent::BuyOpen, 64000.5);
+    EXPECT_EQ(wait_for_lines(1), std::vector<std::string>{"BTCUSDT BUY 64000.50 x 0.00100: N ms (NEW)"});
+    ASSERT_EQ(server_.requests().size(), 1u);
+    EXPECT_EQ(server_.requests()[0].method, "POST");
+    EXPECT_TRUE(server_.requests()[0].target.starts_with(
+        "/api/v3/order?symbol=BTCUSDT&side=BUY&type=LIMIT&timeInForce=GTC&price=64000.50&quantity=0.00100&"))
+        << server_.requests()[0].target;
+    EXPECT_EQ(server_.requests()[0].header("X-MBX-APIKEY"), "spot-key");
+    const std::vector<OrderRow> rows = app_.orders->copy();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].order_id, "28");
+
+    server_.push_response(json_reply(200, R"({"symbol":"BTCUSDT","orderId":28,"status":"CANCELED"})"));
+    cancel_through_frame(0, rows[0]);
+    EXPECT_EQ(wait_for_lines(2).back(), "BTCUSDT cancel 28");
+    ASSERT_EQ(server_.requests().size(), 2u);
+    EXPECT_EQ(server_.requests()[1].method, "DELETE");
+    EXPECT_TRUE(server_.requests()[1].target.starts_with("/api/v3/order?symbol=BTCUSDT&orderId=28&"))
+        << server_.requests()[1].target;
+
+    // The close sells the holding at market, floored to the quantity step.
+    PositionRow holding;
+    holding.symbol = "BTCUSDT";
+    holding.size = 0.0012345;
+    holding.close_size = 0.0012345;
+    holding.is_long = true;
+    holding.connection_id = 4;
+    app_.positions->append(holding);
+    server_.push_response(json_reply(200, R"({"symbol":"BTCUSDT","orderId":29,"status":"FILLED"})"));
+    close_column_position(app_, 0);
+    EXPECT_EQ(wait_for_lines(3).back(), "BTCUSDT закрыть LONG 0.00123");
+    ASSERT_EQ(server_.requests().size(), 3u);
+    EXPECT_TRUE(server_.requests()[2].target.starts_with(
+        "/api/v3/order?symbol=BTCUSDT&side=SELL&type=MARKET&quantity=0.00123&"))
+        << server_.requests()[2].target;
 }
 
 }  // namespace
