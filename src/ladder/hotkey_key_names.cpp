@@ -110,4 +110,33 @@ std::string_view key_name_of(int glfw_key) {
     return {};
 }
 
+KeyModifiers key_modifiers(bool alt, bool ctrl, bool shift, bool super) {
+#ifdef __APPLE__
+    const bool command = super;
+#else
+    const bool command = ctrl;
+#endif
+    return KeyModifiers{.alt = alt, .ctrl = ctrl, .shift = shift, .mac_cmd = super, .command = command};
+}
+
+KeyModifiers glfw_modifiers(int mods) {
+    return key_modifiers((mods & GLFW_MOD_ALT) != 0, (mods & GLFW_MOD_CONTROL) != 0,
+                         (mods & GLFW_MOD_SHIFT) != 0, (mods & GLFW_MOD_SUPER) != 0);
+}
+
+std::optional<InputEvent> glfw_key_input(int glfw_key, int glfw_action, int mods,
+                                         const std::function<std::string()>& clipboard) {
+    const std::string_view name = key_name_of(glfw_key);
+    if (name.empty()) return std::nullopt;
+    const KeyModifiers modifiers = glfw_modifiers(mods);
+    if (modifiers.command && (glfw_key == GLFW_KEY_C || glfw_key == GLFW_KEY_V)) {
+        if (glfw_action != GLFW_PRESS) return std::nullopt;
+        return glfw_key == GLFW_KEY_C ? copy_event() : paste_event(clipboard());
+    }
+    const KeyAction action = glfw_action == GLFW_PRESS    ? KeyAction::Press
+                             : glfw_action == GLFW_REPEAT ? KeyAction::Repeat
+                                                          : KeyAction::Release;
+    return key_event(name, action, modifiers);
+}
+
 }  // namespace dudovevo

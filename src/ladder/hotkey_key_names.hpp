@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "ladder/frame_input.hpp"
 
 namespace dudovevo {
 
@@ -20,5 +25,16 @@ std::span<const KeyName> key_names();
 
 // The name of a GLFW key code; empty for a key without one.
 std::string_view key_name_of(int glfw_key);
+
+// The flags of held Alt, Ctrl, Shift and Super keys. Super is mac_cmd; the command key is Ctrl, or
+// Super on macOS.
+KeyModifiers key_modifiers(bool alt, bool ctrl, bool shift, bool super);
+KeyModifiers glfw_modifiers(int mods);
+
+// What one GLFW key callback adds to the frame: nothing for a key without a name; a press of the
+// command key with C a copy and with V a paste (the text from `clipboard`), and then neither a key
+// event nor anything for their repeats and releases; otherwise the key event.
+std::optional<InputEvent> glfw_key_input(int glfw_key, int glfw_action, int mods,
+                                         const std::function<std::string()>& clipboard);
 
 }  // namespace dudovevo

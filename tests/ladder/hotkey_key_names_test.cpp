@@ -82,5 +82,41 @@ TEST(KeyNames, TheGapsHaveNoKeyAndUnnamedKeysNoName) {
     }
 }
 
+TEST(GlfwKeyInput, KeysBecomeEventsAndTheCommandKeyCopiesAndPastes) {
+    int clipboard_reads = 0;
+    const auto clipboard = [&] {
+        ++clipboard_reads;
+        return std::string(" btc-usdt ");
+    };
+    const auto q = glfw_key_input(GLFW_KEY_Q, GLFW_PRESS, GLFW_MOD_SHIFT | GLFW_MOD_SUPER, clipboard);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->kind, InputEvent::Kind::Key);
+    EXPECT_EQ(q->key, "Q");
+    EXPECT_EQ(q->action, KeyAction::Press);
+    EXPECT_TRUE(q->modifiers.shift);
+    EXPECT_TRUE(q->modifiers.mac_cmd);
+    EXPECT_EQ(glfw_key_input(GLFW_KEY_Q, GLFW_REPEAT, 0, clipboard)->action, KeyAction::Repeat);
+    EXPECT_EQ(glfw_key_input(GLFW_KEY_Q, GLFW_RELEASE, 0, clipboard)->action, KeyAction::Release);
+    EXPECT_FALSE(glfw_key_input(GLFW_KEY_LEFT_SHIFT, GLFW_PRESS, GLFW_MOD_SHIFT, clipboard));
+
+#ifndef __APPLE__
+    const auto copy = glfw_key_input(GLFW_KEY_C, GLFW_PRESS, GLFW_MOD_CONTROL, clipboard);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->kind, InputEvent::Kind::Copy);
+    EXPECT_FALSE(glfw_key_input(GLFW_KEY_C, GLFW_REPEAT, GLFW_MOD_CONTROL, clipboard));
+    EXPECT_FALSE(glfw_key_input(GLFW_KEY_C, GLFW_RELEASE, GLFW_MOD_CONTROL, clipboard));
+    EXPECT_EQ(clipboard_reads, 0);
+    const auto paste = glfw_key_input(GLFW_KEY_V, GLFW_PRESS, GLFW_MOD_CONTROL | GLFW_MOD_SHIFT, clipboard);
+    ASSERT_TRUE(paste);
+    EXPECT_EQ(paste->kind, InputEvent::Kind::Paste);
+    EXPECT_EQ(paste->text, " btc-usdt ");
+    EXPECT_EQ(clipboard_reads, 1);
+    // Super is not the command key here: Super+C is a plain key.
+    EXPECT_EQ(glfw_key_input(GLFW_KEY_C, GLFW_PRESS, GLFW_MOD_SUPER, clipboard)->kind, InputEvent::Kind::Key);
+    EXPECT_EQ(glfw_modifiers(GLFW_MOD_CONTROL | GLFW_MOD_ALT),
+              (KeyModifiers{.alt = true, .ctrl = true, .shift = false, .mac_cmd = false, .command = true}));
+#endif
+}
+
 }  // namespace
 }  // namespace dudovevo

@@ -9,6 +9,7 @@
 #include "shell/column_housekeeping.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/frame_palette.hpp"
+#include "shell/hotkey_dispatch.hpp"
 #include "shell/shabbat.hpp"
 #include "shell/ui/bottom_bar.hpp"
 #include "shell/ui/columns_area.hpp"
@@ -22,13 +23,15 @@
 
 namespace dudovevo {
 
-void update_frame(DudovevoApp& app) {
+void update_frame(DudovevoApp& app, const FrameInput& input) {
     save_theme_if_changed(app);
     const std::int64_t now = now_ms();
     update_shabbat(app, now);
     // Lists load in tasks; the frame only starts them, once per venue and run.
     start_vornex_instrument_load(app.runtime, app.instrument_requests, app.log, app.instruments);
     start_instrument_loads(app.runtime, app.instrument_requests, app.connections, app.log, app.instruments);
+    // Before anything is drawn: a key's effect shows in this very frame.
+    dispatch_hotkeys(app, input, [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); });
 
     // Copies first, then drawing without any lock held.
     const FramePalette palette = build_frame_palette(app.theme);
