@@ -46,6 +46,7 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     bottom_bar(app, palette, now, last_log_line);
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
+    if (app.help_open) help_window(app, palette);
     side_panel(app, palette);
     // After the windows, which may delete a connection and its columns: the results must match the
     // columns they are applied to. The area never rises above the floating windows.
