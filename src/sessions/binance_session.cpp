@@ -48,11 +48,17 @@ std::string binance_listen_key_path(const BinanceClient& client) {
     return is_spot(client) ? "/api/v3/userDataStream" : "/fapi/v1/listenKey";
 }
 
+boost::asio::awaitable<Result<HttpResponse>> binance_send_call(BinanceClient& client, SignedCall call) {
+    const std::int64_t timestamp = now_ms() + client.time_offset_ms.load(std::memory_order_relaxed);
+    HttpRequest request = binance_signed_http_request(client, call.method, call.path, call.query, timestamp);
+    co_return co_await client.http_client->send(std::move(request));
+}
+
 boost::asio::awaitable<Result<std::string>> binance_signed_request(BinanceClient& client, std::string method,
                                                                    std::string path, std::string params) {
-    const std::int64_t timestamp = now_ms() + client.time_offset_ms.load(std::memory_order_relaxed);
-    auto reply = co_await client.http_client->send(
-        binance_signed_http_request(client, method, path, params, timestamp));
+    // Built apart from the co_await: g++ 12 may destroy temporaries of a co_await expression twice.
+    SignedCall call{std::move(method), std::move(path), std::move(params), ""};
+    auto reply = co_await binance_send_call(client, std::move(call));
     if (!reply) co_return reply.error();
     if (reply->status < 200 || reply->status > 299) {
         co_return Error{http_error_text(reply->status, reply->body, kSignedErrorChars)};

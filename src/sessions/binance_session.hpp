@@ -11,6 +11,7 @@
 #include "core/result.hpp"
 #include "core/venue_id.hpp"
 #include "transport/http_client.hpp"
+#include "venues/key_check.hpp"
 
 namespace dudovevo {
 
@@ -46,6 +47,10 @@ HttpRequest binance_signed_http_request(const BinanceClient& client, std::string
 // The spot API keeps its time and listen-key calls under its own paths.
 std::string binance_time_path(const BinanceClient& client);
 std::string binance_listen_key_path(const BinanceClient& client);
+
+// The call signed at local time plus the client's offset and sent; the reply comes back whatever its
+// status, for the readers that judge it themselves.
+boost::asio::awaitable<Result<HttpResponse>> binance_send_call(BinanceClient& client, SignedCall call);
 
 // The reply body on a 2xx status, else "HTTP {}: {}".
 boost::asio::awaitable<Result<std::string>> binance_signed_request(BinanceClient& client, std::string method,

@@ -30,11 +30,19 @@ HttpRequest bybit_signed_http_request(const BybitClient& client, std::string_vie
     return bybit::signed_http_request(client.api_key, client.api_secret, path, payload, post, timestamp_ms);
 }
 
+boost::asio::awaitable<Result<HttpResponse>> bybit_send_call(BybitClient& client, SignedCall call) {
+    const bool post = call.method == "POST";
+    const std::string& payload = post ? call.body : call.query;
+    const std::int64_t timestamp = now_ms() + client.time_offset_ms.load(std::memory_order_relaxed);
+    HttpRequest request = bybit_signed_http_request(client, call.path, payload, post, timestamp);
+    co_return co_await client.http_client->send(std::move(request));
+}
+
 boost::asio::awaitable<Result<json::value>> bybit_signed_request(BybitClient& client, std::string path,
                                                                  std::string payload, bool post) {
-    const std::int64_t timestamp = now_ms() + client.time_offset_ms.load(std::memory_order_relaxed);
-    auto reply =
-        co_await client.http_client->send(bybit_signed_http_request(client, path, payload, post, timestamp));
+    SignedCall call{post ? "POST" : "GET", std::move(path), "", ""};
+    (post ? call.body : call.query) = std::move(payload);
+    auto reply = co_await bybit_send_call(client, std::move(call));
     if (!reply) co_return reply.error();
     co_return bybit::reply_result(reply->status, reply->body);
 }

@@ -11,6 +11,7 @@
 #include "core/result.hpp"
 #include "core/venue_id.hpp"
 #include "transport/http_client.hpp"
+#include "venues/key_check.hpp"
 
 namespace dudovevo {
 
@@ -32,6 +33,10 @@ std::shared_ptr<BybitClient> new_bybit_client(VenueId venue, std::string_view ap
 // body, a GET puts it after "?".
 HttpRequest bybit_signed_http_request(const BybitClient& client, std::string_view path,
                                       std::string_view payload, bool post, std::int64_t timestamp_ms);
+
+// The call signed at local time plus the client's offset and sent: a POST signs and carries its body,
+// any other method its query. The reply comes back whatever its status, for the readers.
+boost::asio::awaitable<Result<HttpResponse>> bybit_send_call(BybitClient& client, SignedCall call);
 
 boost::asio::awaitable<Result<boost::json::value>> bybit_signed_request(BybitClient& client, std::string path,
                                                                         std::string payload, bool post);

@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ladder/ladder_format.hpp"
-#include "market/book_state.hpp"
 #include "shell/column_feeds.hpp"
+#include "shell/column_orders.hpp"
 #include "shell/connecting.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/dudovevo_app.hpp"
@@ -41,20 +40,6 @@ void no_connection(DudovevoApp& app) {
     log_line(app, "нет включённых подключений: Настройки → Подключения");
     app.settings_open = true;
     app.settings_tab = kConnectionsTab;
-}
-
-std::string price_text(const LadderColumn& column, double price) {
-    return format_price_key(price_key(price), column.price_decimals, false);
-}
-
-// Orders are not sent from the window yet: the frame says what it would send.
-void note_place(DudovevoApp& app, const LadderColumn& column, OrderIntent intent, double price) {
-    log_line(app, column.symbol + ": " + std::string(intent_text(intent)) + " " + price_text(column, price) +
-                      " x " + column.size_text + " — отправка ордеров ещё не подключена");
-}
-
-void note_cancel(DudovevoApp& app, const OrderRow& order) {
-    log_line(app, order.symbol + ": отмена ордера " + order.order_id + " — отправка отмен ещё не подключена");
 }
 
 void change_connection(DudovevoApp& app, LadderColumn& column, std::uint32_t connection_id) {
@@ -156,9 +141,12 @@ void apply_column_results(DudovevoApp& app, std::vector<ColumnUiResult>& results
             set_column_compression(column, *app.instruments, *r.new_compression);
             run_feed_request(column, app.runtime);
         }
-        if (r.place_order) note_place(app, column, r.place_order->first, r.place_order->second);
+        if (r.place_order) {
+            const auto& [intent, price] = *r.place_order;
+            place_column_order(app, i, is_buy(intent) ? "BUY_OPEN" : "SELL_OPEN", price);
+        }
         if (r.close_column) closing = i;
-        for (const OrderRow& order : r.cancel_orders) note_cancel(app, order);
+        for (const OrderRow& order : r.cancel_orders) cancel_order_row(app, order);
         if (r.new_connection_id) change_connection(app, column, *r.new_connection_id);
     }
     if (closing) app.columns.erase(app.columns.begin() + static_cast<std::ptrdiff_t>(*closing));

@@ -17,12 +17,14 @@
 #include "ladder/hotkey_dispatch.hpp"
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_view_settings.hpp"
+#include "services/update_state.hpp"
 #include "shell/column_requests.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/prefs.hpp"
 #include "shell/proxy_edits.hpp"
 #include "shell/theme.hpp"
 #include "trading/connect_connection.hpp"
+#include "trading/leverage_sync.hpp"
 #include "transport/proxy_check.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
@@ -94,6 +96,12 @@ struct DudovevoApp {
 
     // The connected connections' clients and private streams, with what connecting needs.
     TradingState trading{runtime, log, orders, positions, refresh_requested};
+    // The leverage each column's connection and symbol has at the venue, shared with the leverage tasks.
+    std::shared_ptr<LeverageSync> leverage_sync = std::make_shared<LeverageSync>();
+
+    // What the update check knows of newer releases; the order guard refuses while one is mandatory.
+    std::shared_ptr<UpdateState> update_state = std::make_shared<UpdateState>();
+    bool update_open = false;  // the update window is shown
 
     bool settings_open = false;
     int settings_tab = 0;

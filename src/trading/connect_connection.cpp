@@ -51,7 +51,8 @@ TradingState::TradingState(Runtime& rt, std::shared_ptr<LogBuffer> log_buffer,
       positions(std::move(position_list)),
       refresh_requested(std::move(refresh_flag)),
       store_keys(save_connection_keys),
-      starters(default_connect_starters({}, {})) {}
+      starters(default_connect_starters({}, {})),
+      order_starters(default_order_starters(rt)) {}
 
 std::string client_label(const ConnectionClient& client) {
     switch (client.kind()) {

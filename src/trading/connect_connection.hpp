@@ -18,6 +18,7 @@
 #include "core/task.hpp"
 #include "trading/connection_client.hpp"
 #include "trading/connection_status.hpp"
+#include "trading/order_tasks.hpp"
 #include "trading/private_streams.hpp"
 #include "trading/verify_keys_task.hpp"
 
@@ -62,6 +63,7 @@ struct TradingState {
 
     KeyStore store_keys;
     ConnectStarters starters;
+    OrderStarters order_starters;  // how the window's order actions start their tasks
 };
 
 // What one connect is given: the connection (none when no profile has its id), its keys as the

@@ -8,6 +8,17 @@
 
 namespace dudovevo {
 
+std::optional<std::string> order_id_text(const boost::json::value* v) {
+    std::string text = json_text(v);
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> order_id_string(const boost::json::value* v) {
+    if (v == nullptr || !v->is_string()) return std::nullopt;
+    return std::string(v->get_string());
+}
+
 Result<std::string> order_contracts(const VenueSession& session, std::string_view symbol,
                                     std::string_view quantity_text) {
     const auto amount = order_amount(quantity_text);

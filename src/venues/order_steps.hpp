@@ -4,6 +4,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@
 namespace dudovevo {
 
 // The steps the generic order arms are made of.
+
+// The order id named by a member: its text (a number as its digits), none when that is empty.
+std::optional<std::string> order_id_text(const boost::json::value* v);
+// Only a JSON string counts (an empty string then names an empty id); anything else names none.
+std::optional<std::string> order_id_string(const boost::json::value* v);
 
 // The coin quantity as the venue's contracts text, after the checks every counting arm makes first:
 // a positive quantity, and a loaded contract list.

@@ -78,7 +78,7 @@ Result<json::value> code_text_rule(const Reply& r, std::string_view success_code
 
 Result<json::value> numeric_code_rule(const Reply& r, std::string_view code, std::string_view payload,
                                       const std::string& failure) {
-    if (r.v.is_object() && json_number(member(&r.v, code)) == 0) return copy_of(member(&r.v, payload));
+    if (r.v.is_object() && is_missing_or_zero(member(&r.v, code))) return copy_of(member(&r.v, payload));
     return http_error(r.status, failure);
 }
 

@@ -48,7 +48,8 @@ std::string pair_text(const boost::json::value* code, const boost::json::value* 
 
 // Success when the member "code" is the text `success_code`: the member "data".
 Result<boost::json::value> code_text_rule(const Reply& r, std::string_view success_code);
-// Success when the numeric code reads 0 (a missing code counts as 0), on a JSON object.
+// Success when the numeric code reads 0 (a missing code counts as 0, a text that is no number does
+// not), on a JSON object.
 Result<boost::json::value> numeric_code_rule(const Reply& r, std::string_view code, std::string_view payload,
                                              const std::string& failure);
 // The rules that look only at the status also need a JSON document, so an HTML page or an empty

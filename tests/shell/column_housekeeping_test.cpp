@@ -137,8 +137,9 @@ TEST_F(ColumnHousekeepingTest, ResultsApplyInColumnOrder) {
     EXPECT_EQ(app_.columns[1].symbol, "SOL-USDT-SWAP");
     EXPECT_EQ(app_.columns[1].compression, 1u);
     EXPECT_TRUE(logged("колонка 2 → SOL-USDT-SWAP: размер ордера проверь"));
-    EXPECT_TRUE(logged("BTCUSDT: BUY_OPEN 101.5 x 1"));
-    EXPECT_TRUE(logged("BTCUSDT: отмена ордера 77"));
+    // The order and the cancel go the trading road, which refuses a connection without keys.
+    EXPECT_TRUE(logged("BTCUSDT: ордер не отправлен, нет API-ключей: Настройки → Подключения"));
+    EXPECT_TRUE(logged("BTCUSDT: отмена не отправлена, нет API-ключей: Настройки → Подключения"));
     // The connection change comes last in its record: the column is now on connection 3, whose
     // unknown venue counts as Vornex, with no symbol and no feed.
     EXPECT_EQ(app_.columns[2].connection_id, 3u);

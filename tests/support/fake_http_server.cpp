@@ -76,8 +76,12 @@ struct FakeHttpServer::Impl {
             c.arm(options.op_timeout);
             if (steps.fails_next()) co_return co_await fail_step(c);
             if (!co_await read_request(c.stream, buffer, parser)) co_return;
-            RecordedRequest request{std::move(parser.method), std::move(parser.target),
-                                    std::move(parser.headers), std::move(parser.body), index};
+            RecordedRequest request{std::move(parser.method),
+                                    std::move(parser.target),
+                                    std::move(parser.headers),
+                                    std::move(parser.body),
+                                    index,
+                                    std::chrono::steady_clock::now()};
             const FakeResponse response = answer_for(request);
             record(std::move(request));
 

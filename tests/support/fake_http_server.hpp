@@ -21,6 +21,8 @@ struct RecordedRequest {
     HeaderList headers{};
     std::string body{};  // after chunked decoding, otherwise the bytes as sent
     int connection = 0;  // accepted connections are numbered from 0; equal numbers mean keep-alive reuse
+    // When the server had read the request's last byte, for timing a request's way out.
+    std::chrono::steady_clock::time_point arrived{};
 
     std::optional<std::string> header(std::string_view name) const { return header_value(headers, name); }
 };

@@ -59,7 +59,9 @@ TEST(FakeHttpServer, RecordsTheRequestAsSentAndAnswersFromTheQueue) {
         const std::string request =
             "POST /api/v1/order?symbol=BTCUSDT HTTP/1.1\r\nHost: localhost\r\nX-Sign: abc\r\n"
             "content-type: application/json\r\nX-Sign: second\r\nContent-Length: 13\r\n\r\n{\"qty\":\"0.1\"}";
+        const auto sent = std::chrono::steady_clock::now();
         const Exchange ex = run_exchange(server.port(), {request}, {.tls = tls});
+        const auto answered = std::chrono::steady_clock::now();
 
         ASSERT_FALSE(ex.ec) << ex.ec.message();
         ASSERT_EQ(ex.responses.size(), 1u);
@@ -85,6 +87,8 @@ TEST(FakeHttpServer, RecordsTheRequestAsSentAndAnswersFromTheQueue) {
         EXPECT_EQ(requests[0].header("X-Missing"), std::nullopt);
         EXPECT_EQ(requests[0].body, R"({"qty":"0.1"})");
         EXPECT_EQ(requests[0].connection, 0);
+        EXPECT_GE(requests[0].arrived, sent);
+        EXPECT_LE(requests[0].arrived, answered);
     }
 }
 

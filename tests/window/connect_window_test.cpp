@@ -114,7 +114,10 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     ASSERT_GE(signed_requests(venue_), 1u);
     for (const RecordedRequest& r : venue_.rest_requests()) {
         if (!contains(r.target, "signature=")) continue;
-        EXPECT_TRUE(r.target.starts_with("/fapi/v1/positionSide/dual?")) << r.target;
+        // The key check, and the column's leverage, sent once.
+        EXPECT_TRUE(r.target.starts_with("/fapi/v1/positionSide/dual?") ||
+                    r.target.starts_with("/fapi/v1/leverage?symbol=BTCUSDT&leverage="))
+            << r.target;
         EXPECT_EQ(r.header("X-MBX-APIKEY"), kApiKey);  // the keys from the keyring
     }
 

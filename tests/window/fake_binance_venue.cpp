@@ -97,6 +97,9 @@ FakeBinanceVenue::FakeBinanceVenue()
         // The key check: the keys taken, the account one-way.
         if (r.target.starts_with("/fapi/v1/positionSide/dual"))
             return FakeResponse{.body = R"({"dualSidePosition":false})"};
+        // The frame sends each trading column's leverage once the client is connected.
+        if (r.method == "POST" && r.target.starts_with("/fapi/v1/leverage?"))
+            return FakeResponse{.body = R"({"leverage":5,"maxNotionalValue":"1000000","symbol":"BTCUSDT"})"};
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }

@@ -129,22 +129,25 @@ TEST_F(LadderWindowTest, ALiveLadderCentresScrollsFollowsAndTakesClicks) {
     venue_.release(10);  // five more rows up: the ladder stays where the wheel left it
     bid_row("not following", [&](int y) { return y == scrolled - 5 * kRow; });
 
-    // A left click four rows above the best bid buys there, a right click sells; the window only
-    // says what it would send yet.
-    const std::string row_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid + 10 + 4);
+    // A left click four rows above the best bid buys there, a right click sells; the view-only
+    // connection refuses each with one line.
     s.click(kPriceCellX, scrolled - 5 * kRow - 4 * kRow + kRow / 2);
     s.click(kPriceCellX, scrolled - 5 * kRow - 4 * kRow + kRow / 2, 3);
     const fs::path log = session_->data_folder() / "dudovevo.log";
+    const std::string refusal = "BTCUSDT: ордер не отправлен, \"bn\" только просмотр";
+    const auto refusals = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = text.find(refusal); at != std::string::npos; at = text.find(refusal, at + 1)) ++n;
+        return n;
+    };
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
         text = read_file(log).value_or("");
-        if (text.find("SELL_OPEN") != std::string::npos) break;
+        if (refusals(text) >= 2) break;
         s.settle();
     }
-    EXPECT_NE(text.find("BTCUSDT: BUY_OPEN " + row_price + " x 0.001"), std::string::npos) << text;
-    EXPECT_NE(text.find("BTCUSDT: SELL_OPEN " + row_price + " x 0.001"), std::string::npos) << text;
-    EXPECT_LT(text.find("BUY_OPEN"), text.find("SELL_OPEN"));
+    EXPECT_EQ(refusals(text), 2u) << text;
 }
 
 // One column's state as the terminal wrote it beside the last screenshot.
@@ -230,14 +233,15 @@ TEST_F(LadderWindowTest, FourColumnsDividerTickerAndCompression) {
     click(kFirstCompression);
     click(kFirstLadderRow);
     s.settle();
-    EXPECT_EQ(read_file(log).value_or("").find("BUY_OPEN"), std::string::npos);
+    const std::string refusal = "BTCUSDT: ордер не отправлен";  // the connection is view-only
+    EXPECT_EQ(read_file(log).value_or("").find(refusal), std::string::npos);
     click(kFirstLadderRow);
     const auto logged_by = std::chrono::steady_clock::now() + 10s;
-    while (read_file(log).value_or("").find("BUY_OPEN") == std::string::npos &&
+    while (read_file(log).value_or("").find(refusal) == std::string::npos &&
            std::chrono::steady_clock::now() < logged_by) {
         s.settle();
     }
-    EXPECT_NE(read_file(log).value_or("").find("BTCUSDT: BUY_OPEN"), std::string::npos);
+    EXPECT_NE(read_file(log).value_or("").find(refusal), std::string::npos);
 
     click(kThirdTicker);
     s.screenshot();

@@ -7,6 +7,7 @@
 
 #include "core/clock.hpp"
 #include "shell/column_housekeeping.hpp"
+#include "shell/column_leverage.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/frame_palette.hpp"
 #include "shell/hotkey_dispatch.hpp"
@@ -54,6 +55,7 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     columns_area(app, palette, *catalogue, orders, positions, results);
     apply_column_results(app, results);
     column_housekeeping(app);
+    sync_column_leverage(app);
 
     // Preferences change only in the windows above; saving here writes them in the frame they changed.
     save_prefs_if_changed(app);

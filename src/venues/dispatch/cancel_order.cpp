@@ -1,25 +1,33 @@
 #include "venues/dispatch/cancel_order.hpp"
 
+#include <utility>
+
 #include "venues/binance/coinm_orders.hpp"
 #include "venues/bingx/orders.hpp"
 #include "venues/bitfinex/orders.hpp"
 #include "venues/bitget/orders.hpp"
+#include "venues/bitunix/orders.hpp"
+#include "venues/blofin/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
 #include "venues/gate/orders.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/htx/orders.hpp"
+#include "venues/hyperliquid/orders.hpp"
 #include "venues/kraken/orders.hpp"
 #include "venues/kucoin/orders.hpp"
 #include "venues/mexc/orders.hpp"
 #include "venues/okx/orders.hpp"
 #include "venues/orangex/orders.hpp"
+#include "venues/phemex/orders.hpp"
 #include "venues/weex/orders.hpp"
+#include "venues/whitebit/orders.hpp"
+#include "venues/xt/orders.hpp"
 
 namespace dudovevo {
 
-boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe_unused]] std::string symbol,
-                                                  [[maybe_unused]] std::string order_id) {
+boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string symbol,
+                                                  std::string order_id) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
@@ -31,35 +39,41 @@ boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe
         case V::KucoinUsdt: co_return co_await kucoin::cancel_order(session, symbol, order_id);
         case V::BingxSwap: co_return co_await bingx::cancel_order(session, symbol, order_id);
         case V::HtxLinear: co_return co_await htx::cancel_order(session, symbol, order_id);
-        // Signed through clients of their own, or the web session.
-        case V::Vornex: co_return unsupported("отмена", venue);
-        case V::BinanceUsdm: co_return unsupported("отмена", venue);
-        case V::BybitLinear: co_return unsupported("отмена", venue);
-        case V::AsterUsdm: co_return unsupported("отмена", venue);
-        case V::Hyperliquid: co_return unsupported("отмена", venue);
-        case V::PhemexUsdt: co_return unsupported("отмена", venue);
-        case V::BlofinUsdt: co_return unsupported("отмена", venue);
-        case V::XtUsdt: co_return unsupported("отмена", venue);
-        case V::BitunixUsdt: co_return unsupported("отмена", venue);
-        case V::WhitebitUsdt: co_return unsupported("отмена", venue);
-        // Spot orders go through the spot client.
-        case V::BinanceSpot: co_return unsupported("отмена", venue);
-        case V::BybitSpot: co_return unsupported("отмена", venue);
-        case V::OkxSpot: co_return unsupported("отмена", venue);
-        case V::BitgetSpot: co_return unsupported("отмена", venue);
-        case V::GateSpot: co_return unsupported("отмена", venue);
-        case V::KucoinSpot: co_return unsupported("отмена", venue);
-        case V::BingxSpot: co_return unsupported("отмена", venue);
-        case V::HtxSpot: co_return unsupported("отмена", venue);
-        case V::HlSpot: co_return unsupported("отмена", venue);
-        case V::XtSpot: co_return unsupported("отмена", venue);
-        case V::WhitebitSpot: co_return unsupported("отмена", venue);
-        case V::BitfinexSpot: co_return unsupported("отмена", venue);
-        case V::KrakenSpot: co_return unsupported("отмена", venue);
-        case V::CdcSpot: co_return unsupported("отмена", venue);
-        case V::UpbitKrw: co_return unsupported("отмена", venue);
-        case V::BithumbKrw: co_return unsupported("отмена", venue);
-        case V::LbankSpot: co_return unsupported("отмена", venue);
+        // Signed through clients of their own or the web session; like every id without an arm of its
+        // own, they take KuCoin's request.
+        case V::Vornex: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BinanceUsdm: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BybitLinear: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::AsterUsdm: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::Hyperliquid:
+            co_return co_await hyperliquid::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::PhemexUsdt:
+            co_return co_await phemex::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BlofinUsdt:
+            co_return co_await blofin::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::XtUsdt: co_return co_await xt::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BitunixUsdt:
+            co_return co_await bitunix::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::WhitebitUsdt:
+            co_return co_await whitebit::cancel_order(session, std::move(symbol), std::move(order_id));
+        // Spot orders go through the spot functions below.
+        case V::BinanceSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BybitSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::OkxSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BitgetSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::GateSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::KucoinSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BingxSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::HtxSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::HlSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::XtSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::WhitebitSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BitfinexSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::KrakenSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::CdcSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::UpbitKrw: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::BithumbKrw: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::LbankSpot: co_return co_await kucoin::cancel_order(session, symbol, order_id);
         case V::KrakenPerp:
             co_return co_await kraken::cancel_order(session, std::move(symbol), std::move(order_id));
         case V::CdcPerp:
@@ -74,10 +88,9 @@ boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, [[maybe
             co_return co_await bitfinex::cancel_order(session, std::move(symbol), std::move(order_id));
         case V::WeexUsdt:
             co_return co_await weex::cancel_order(session, std::move(symbol), std::move(order_id));
-        // Viewing only.
-        case V::OurbitUsdt: co_return unsupported("отмена", venue);
-        case V::LighterPerp: co_return unsupported("отмена", venue);
-        case V::ApexUsdt: co_return unsupported("отмена", venue);
+        case V::OurbitUsdt: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::LighterPerp: co_return co_await kucoin::cancel_order(session, symbol, order_id);
+        case V::ApexUsdt: co_return co_await kucoin::cancel_order(session, symbol, order_id);
     }
     co_return unsupported("отмена", venue);
 }

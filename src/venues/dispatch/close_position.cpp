@@ -6,22 +6,27 @@
 #include "venues/bingx/orders.hpp"
 #include "venues/bitfinex/orders.hpp"
 #include "venues/bitget/orders.hpp"
+#include "venues/bitunix/orders.hpp"
+#include "venues/blofin/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
 #include "venues/gate/orders.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/htx/orders.hpp"
+#include "venues/hyperliquid/orders.hpp"
 #include "venues/kraken/orders.hpp"
 #include "venues/kucoin/orders.hpp"
 #include "venues/mexc/orders.hpp"
 #include "venues/okx/orders.hpp"
 #include "venues/orangex/orders.hpp"
+#include "venues/phemex/orders.hpp"
 #include "venues/weex/orders.hpp"
+#include "venues/whitebit/orders.hpp"
+#include "venues/xt/orders.hpp"
 
 namespace dudovevo {
 
-boost::asio::awaitable<Result<void>> close_position(VenueSession& session,
-                                                    [[maybe_unused]] MarketClose close) {
+boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
@@ -33,35 +38,36 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session,
         case V::KucoinUsdt: co_return co_await kucoin::close_position(session, std::move(close));
         case V::BingxSwap: co_return co_await bingx::close_position(session, std::move(close));
         case V::HtxLinear: co_return co_await htx::close_position(session, std::move(close));
-        // Signed through clients of their own, or the web session.
-        case V::Vornex: co_return unsupported("закрытие", venue);
-        case V::BinanceUsdm: co_return unsupported("закрытие", venue);
-        case V::BybitLinear: co_return unsupported("закрытие", venue);
-        case V::AsterUsdm: co_return unsupported("закрытие", venue);
-        case V::Hyperliquid: co_return unsupported("закрытие", venue);
-        case V::PhemexUsdt: co_return unsupported("закрытие", venue);
-        case V::BlofinUsdt: co_return unsupported("закрытие", venue);
-        case V::XtUsdt: co_return unsupported("закрытие", venue);
-        case V::BitunixUsdt: co_return unsupported("закрытие", venue);
-        case V::WhitebitUsdt: co_return unsupported("закрытие", venue);
-        // Spot orders go through the spot client.
-        case V::BinanceSpot: co_return unsupported("закрытие", venue);
-        case V::BybitSpot: co_return unsupported("закрытие", venue);
-        case V::OkxSpot: co_return unsupported("закрытие", venue);
-        case V::BitgetSpot: co_return unsupported("закрытие", venue);
-        case V::GateSpot: co_return unsupported("закрытие", venue);
-        case V::KucoinSpot: co_return unsupported("закрытие", venue);
-        case V::BingxSpot: co_return unsupported("закрытие", venue);
-        case V::HtxSpot: co_return unsupported("закрытие", venue);
-        case V::HlSpot: co_return unsupported("закрытие", venue);
-        case V::XtSpot: co_return unsupported("закрытие", venue);
-        case V::WhitebitSpot: co_return unsupported("закрытие", venue);
-        case V::BitfinexSpot: co_return unsupported("закрытие", venue);
-        case V::KrakenSpot: co_return unsupported("закрытие", venue);
-        case V::CdcSpot: co_return unsupported("закрытие", venue);
-        case V::UpbitKrw: co_return unsupported("закрытие", venue);
-        case V::BithumbKrw: co_return unsupported("закрытие", venue);
-        case V::LbankSpot: co_return unsupported("закрытие", venue);
+        // Signed through clients of their own or the web session; like every id without an arm of its
+        // own, they take KuCoin's request.
+        case V::Vornex: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BinanceUsdm: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BybitLinear: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::AsterUsdm: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::Hyperliquid: co_return co_await hyperliquid::close_position(session, std::move(close));
+        case V::PhemexUsdt: co_return co_await phemex::close_position(session, std::move(close));
+        case V::BlofinUsdt: co_return co_await blofin::close_position(session, std::move(close));
+        case V::XtUsdt: co_return co_await xt::close_position(session, std::move(close));
+        case V::BitunixUsdt: co_return co_await bitunix::close_position(session, std::move(close));
+        case V::WhitebitUsdt: co_return co_await whitebit::close_position(session, std::move(close));
+        // Spot orders go through the spot functions below.
+        case V::BinanceSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BybitSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::OkxSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BitgetSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::GateSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::KucoinSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BingxSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::HtxSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::HlSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::XtSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::WhitebitSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BitfinexSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::KrakenSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::CdcSpot: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::UpbitKrw: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::BithumbKrw: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::LbankSpot: co_return co_await kucoin::close_position(session, std::move(close));
         case V::KrakenPerp: co_return co_await kraken::close_position(session, std::move(close));
         case V::CdcPerp: co_return co_await cdc::close_position(session, std::move(close));
         case V::OrangexUsdt: co_return co_await orangex::close_position(session, std::move(close));
@@ -69,10 +75,9 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session,
         case V::BinanceCoinm: co_return co_await binance::coinm_close_position(session, std::move(close));
         case V::BitfinexPerp: co_return co_await bitfinex::close_position(session, std::move(close));
         case V::WeexUsdt: co_return co_await weex::close_position(session, std::move(close));
-        // Viewing only.
-        case V::OurbitUsdt: co_return unsupported("закрытие", venue);
-        case V::LighterPerp: co_return unsupported("закрытие", venue);
-        case V::ApexUsdt: co_return unsupported("закрытие", venue);
+        case V::OurbitUsdt: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::LighterPerp: co_return co_await kucoin::close_position(session, std::move(close));
+        case V::ApexUsdt: co_return co_await kucoin::close_position(session, std::move(close));
     }
     co_return unsupported("закрытие", venue);
 }

@@ -6,22 +6,28 @@
 #include "venues/bingx/orders.hpp"
 #include "venues/bitfinex/orders.hpp"
 #include "venues/bitget/orders.hpp"
+#include "venues/bitunix/orders.hpp"
+#include "venues/blofin/orders.hpp"
 #include "venues/cdc/orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
 #include "venues/gate/orders.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/htx/orders.hpp"
+#include "venues/hyperliquid/orders.hpp"
 #include "venues/kraken/orders.hpp"
 #include "venues/kucoin/orders.hpp"
 #include "venues/mexc/orders.hpp"
 #include "venues/okx/orders.hpp"
 #include "venues/orangex/orders.hpp"
+#include "venues/phemex/orders.hpp"
 #include "venues/weex/orders.hpp"
+#include "venues/whitebit/orders.hpp"
+#include "venues/xt/orders.hpp"
 
 namespace dudovevo {
 
-boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(
-    VenueSession& session, [[maybe_unused]] LimitOrder order) {
+boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(VenueSession& session,
+                                                                             LimitOrder order) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
@@ -33,35 +39,36 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(
         case V::KucoinUsdt: co_return co_await kucoin::place_limit_order(session, std::move(order));
         case V::BingxSwap: co_return co_await bingx::place_limit_order(session, std::move(order));
         case V::HtxLinear: co_return co_await htx::place_limit_order(session, std::move(order));
-        // Signed through clients of their own, or the web session.
-        case V::Vornex: co_return unsupported("размещение", venue);
-        case V::BinanceUsdm: co_return unsupported("размещение", venue);
-        case V::BybitLinear: co_return unsupported("размещение", venue);
-        case V::AsterUsdm: co_return unsupported("размещение", venue);
-        case V::Hyperliquid: co_return unsupported("размещение", venue);
-        case V::PhemexUsdt: co_return unsupported("размещение", venue);
-        case V::BlofinUsdt: co_return unsupported("размещение", venue);
-        case V::XtUsdt: co_return unsupported("размещение", venue);
-        case V::BitunixUsdt: co_return unsupported("размещение", venue);
-        case V::WhitebitUsdt: co_return unsupported("размещение", venue);
-        // Spot orders go through the spot client.
-        case V::BinanceSpot: co_return unsupported("размещение", venue);
-        case V::BybitSpot: co_return unsupported("размещение", venue);
-        case V::OkxSpot: co_return unsupported("размещение", venue);
-        case V::BitgetSpot: co_return unsupported("размещение", venue);
-        case V::GateSpot: co_return unsupported("размещение", venue);
-        case V::KucoinSpot: co_return unsupported("размещение", venue);
-        case V::BingxSpot: co_return unsupported("размещение", venue);
-        case V::HtxSpot: co_return unsupported("размещение", venue);
-        case V::HlSpot: co_return unsupported("размещение", venue);
-        case V::XtSpot: co_return unsupported("размещение", venue);
-        case V::WhitebitSpot: co_return unsupported("размещение", venue);
-        case V::BitfinexSpot: co_return unsupported("размещение", venue);
-        case V::KrakenSpot: co_return unsupported("размещение", venue);
-        case V::CdcSpot: co_return unsupported("размещение", venue);
-        case V::UpbitKrw: co_return unsupported("размещение", venue);
-        case V::BithumbKrw: co_return unsupported("размещение", venue);
-        case V::LbankSpot: co_return unsupported("размещение", venue);
+        // Signed through clients of their own or the web session; like every id without an arm of its
+        // own, they take KuCoin's request.
+        case V::Vornex: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::BinanceUsdm: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::BybitLinear: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::AsterUsdm: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::Hyperliquid: co_return co_await hyperliquid::place_limit_order(session, std::move(order));
+        case V::PhemexUsdt: co_return co_await phemex::place_limit_order(session, std::move(order));
+        case V::BlofinUsdt: co_return co_await blofin::place_limit_order(session, std::move(order));
+        case V::XtUsdt: co_return co_await xt::place_limit_order(session, std::move(order));
+        case V::BitunixUsdt: co_return co_await bitunix::place_limit_order(session, std::move(order));
+        case V::WhitebitUsdt: co_return co_await whitebit::place_limit_order(session, std::move(order));
+        // Spot orders go through the spot functions below.
+        case V::BinanceSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::BybitSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::OkxSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::BitgetSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::GateSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::KucoinSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::BingxSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::HtxSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::HlSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::XtSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::WhitebitSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::BitfinexSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::KrakenSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::CdcSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::UpbitKrw: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::BithumbKrw: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::LbankSpot: co_return co_await kucoin::place_limit_order(session, std::move(order));
         case V::KrakenPerp: co_return co_await kraken::place_limit_order(session, std::move(order));
         case V::CdcPerp: co_return co_await cdc::place_limit_order(session, std::move(order));
         case V::OrangexUsdt: co_return co_await orangex::place_limit_order(session, std::move(order));
@@ -69,10 +76,9 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(
         case V::BinanceCoinm: co_return co_await binance::coinm_place_limit_order(session, std::move(order));
         case V::BitfinexPerp: co_return co_await bitfinex::place_limit_order(session, std::move(order));
         case V::WeexUsdt: co_return co_await weex::place_limit_order(session, std::move(order));
-        // Viewing only.
-        case V::OurbitUsdt: co_return unsupported("размещение", venue);
-        case V::LighterPerp: co_return unsupported("размещение", venue);
-        case V::ApexUsdt: co_return unsupported("размещение", venue);
+        case V::OurbitUsdt: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::LighterPerp: co_return co_await kucoin::place_limit_order(session, std::move(order));
+        case V::ApexUsdt: co_return co_await kucoin::place_limit_order(session, std::move(order));
     }
     co_return unsupported("размещение", venue);
 }

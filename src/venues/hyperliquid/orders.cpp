@@ -1,10 +1,16 @@
 #include "venues/hyperliquid/orders.hpp"
 
 #include <algorithm>
+#include <boost/json/object.hpp>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "core/decimal_format.hpp"
+#include "core/json.hpp"
+#include "venues/order_steps.hpp"
+#include "venues/order_values.hpp"
 #include "venues/request_text.hpp"
 
 namespace dudovevo::hyperliquid {
@@ -76,6 +82,88 @@ Result<OrderAction> hl_perp_order_action(const VenueSession& client, std::string
         {"orders", hl_array({std::move(order)})},
         {"grouping", hl_text("na")},
     });
+}
+
+Result<OrderAction> hl_leverage_action(const VenueSession& client, std::string_view coin,
+                                       std::uint32_t leverage) {
+    const auto found = hl_coin_index(client, coin);
+    if (!found) return found.error();
+    return hl_map({
+        {"type", hl_text("updateLeverage")},
+        {"asset", hl_unsigned(found->index)},
+        {"isCross", hl_bool(true)},
+        {"leverage", hl_unsigned(leverage)},
+    });
+}
+
+Result<OrderAction> hl_cancel_action(const VenueSession& client, std::string_view coin,
+                                     std::string_view order_id) {
+    const auto found = hl_coin_index(client, coin);
+    if (!found) return found.error();
+    const auto id = integer_order_id(order_id);
+    if (!id) return id.error();
+    return hl_map({
+        {"type", hl_text("cancel")},
+        {"cancels", hl_array({hl_map({{"a", hl_unsigned(found->index)}, {"o", hl_unsigned(*id)}})})},
+    });
+}
+
+std::optional<std::string> resting_order_id(const boost::json::value& payload) {
+    const auto* statuses = json_member(&payload, "statuses");
+    if (statuses == nullptr || !statuses->is_array() || statuses->get_array().empty()) return std::nullopt;
+    return order_id_text(json_member(json_member(&statuses->get_array().front(), "resting"), "oid"));
+}
+
+boost::json::value all_mids_request() { return boost::json::object{{"type", "allMids"}}; }
+
+Result<double> close_price(const boost::json::value& mids, std::string_view coin, bool is_long) {
+    const double mid = json_number(json_member(&mids, coin));
+    if (!(mid > 0)) return Error{"нет цены " + std::string(coin)};
+    return is_long ? mid * 0.95 : mid * 1.05;
+}
+
+boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(VenueSession& session,
+                                                                             LimitOrder order) {
+    const auto size = order_amount(order.quantity_text);
+    if (!size) co_return size.error();
+    const double price = parse_decimal(order.price_text).value_or(0.0);
+    auto action = hl_perp_order_action(session, order.symbol, order.is_buy, price, *size, false, "Gtc");
+    if (!action) co_return action.error();
+    auto reply = co_await hyperliquid_exchange_action(session, std::move(*action));
+    if (!reply) co_return reply.error();
+    co_return resting_order_id(*reply);
+}
+
+boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close) {
+    const auto size = order_amount(close.quantity_text);
+    if (!size) co_return size.error();
+    auto mids = co_await hyperliquid_info(session, all_mids_request());
+    if (!mids) co_return mids.error();
+    const auto price = close_price(*mids, close.symbol, close.is_long);
+    if (!price) co_return price.error();
+    auto action = hl_perp_order_action(session, close.symbol, !close.is_long, *price, *size, true, "Ioc");
+    if (!action) co_return action.error();
+    auto reply = co_await hyperliquid_exchange_action(session, std::move(*action));
+    if (!reply) co_return reply.error();
+    co_return Result<void>{};
+}
+
+boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
+                                                  std::uint32_t leverage) {
+    auto action = hl_leverage_action(session, symbol, leverage);
+    if (!action) co_return action.error();
+    auto reply = co_await hyperliquid_exchange_action(session, std::move(*action));
+    if (!reply) co_return reply.error();
+    co_return Result<void>{};
+}
+
+boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string symbol,
+                                                  std::string order_id) {
+    auto action = hl_cancel_action(session, symbol, order_id);
+    if (!action) co_return action.error();
+    auto reply = co_await hyperliquid_exchange_action(session, std::move(*action));
+    if (!reply) co_return reply.error();
+    co_return Result<void>{};
 }
 
 }  // namespace dudovevo::hyperliquid

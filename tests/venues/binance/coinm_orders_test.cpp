@@ -7,7 +7,7 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
-#include "venues/order_arm_runs.hpp"
+#include "venues/order_arm_fixture.hpp"
 
 namespace dudovevo {
 namespace {

@@ -263,6 +263,7 @@ TEST(IsMissingOrZero, EachKind) {
         {"\"00000\"", true},
         {"\"-0\"", true},
         {"\"+0\"", true},
+        {"\"1e5\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json ? c.json : "(absent)");

@@ -11,7 +11,7 @@
 #include "crypto/digest.hpp"
 #include "crypto/hex.hpp"
 #include "sessions/venue_client.hpp"
-#include "venues/order_arm_runs.hpp"
+#include "venues/order_arm_fixture.hpp"
 #include "venues/request_text.hpp"
 
 namespace dudovevo {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "sessions/venue_client.hpp"
+#include "venues/order_arm_fixture.hpp"
 
 namespace dudovevo {
 namespace {
@@ -82,6 +84,161 @@ TEST(HlPerpOrderAction, MembersInSignedOrder) {
     const auto coin = hl_coin_index(client, "BTC");
     ASSERT_TRUE(coin);
     EXPECT_EQ(*coin, (HlCoin{0, 5}));
+}
+
+TEST(HlOrderActions, MembersInSignedOrder) {
+    VenueClient client(VenueId::Hyperliquid, Credentials{}, nullptr);
+    client.caches().set_hl_coins({{"BTC", {0, 5}}, {"ETH", {1, 4}}});
+    const auto leverage = hl_leverage_action(client, "ETH", 20);
+    ASSERT_TRUE(leverage) << leverage.error().text;
+    EXPECT_EQ(boost::json::serialize(action_to_json(*leverage)),
+              R"({"type":"updateLeverage","asset":1,"isCross":true,"leverage":20})");
+    const auto cancel = hl_cancel_action(client, "ETH", "77738308");
+    ASSERT_TRUE(cancel) << cancel.error().text;
+    EXPECT_EQ(boost::json::serialize(action_to_json(*cancel)),
+              R"({"type":"cancel","cancels":[{"a":1,"o":77738308}]})");
+
+    const struct {
+        const char* coin;
+        const char* id;
+        const char* error;
+    } refused[] = {
+        {"ETH", "abc", "неверный id ордера: abc"},
+        {"ETH", "-5", "неверный id ордера: -5"},
+        {"DOGE", "5", "HyperLiquid: монета DOGE не найдена"},
+    };
+    for (const auto& c : refused) {
+        const auto action = hl_cancel_action(client, c.coin, c.id);
+        ASSERT_FALSE(action);
+        EXPECT_EQ(action.error().text, c.error);
+    }
+    EXPECT_FALSE(hl_leverage_action(client, "DOGE", 3));
+}
+
+TEST(HlOrderReplies, RestingIdAndClosePrice) {
+    const struct {
+        const char* payload;
+        std::optional<std::string> id;
+    } cases[] = {
+        {R"({"type":"order","statuses":[{"resting":{"oid":77738308}}]})", "77738308"},
+        {R"({"statuses":[{"filled":{"totalSz":"0.02","avgPx":"1891.4","oid":77747314}}]})", std::nullopt},
+        {R"({"statuses":[]})", std::nullopt},
+        {R"(null)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        EXPECT_EQ(resting_order_id(boost::json::parse(c.payload)), c.id);
+    }
+    EXPECT_EQ(boost::json::serialize(all_mids_request()), R"({"type":"allMids"})");
+    const auto mids = boost::json::parse(R"({"BTC":"100","ETH":0})");
+    EXPECT_DOUBLE_EQ(close_price(mids, "BTC", true).value(), 95.0);
+    EXPECT_DOUBLE_EQ(close_price(mids, "BTC", false).value(), 105.0);
+    for (const char* coin : {"ETH", "SOL"}) {
+        const auto none = close_price(mids, coin, true);
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.error().text, std::string("нет цены ") + coin);
+    }
+}
+
+// A wallet key of 1 behind 63 zeros.
+constexpr const char* kWallet = "0x1000000000000000000000000000000000000000000000000000000000000000";
+
+class HyperliquidOrdersTest : public OrderArmTest {
+  protected:
+    std::unique_ptr<VenueClient> wallet() {
+        auto client = connect("hyperliquid", Endpoint::HyperliquidApi, kWallet);
+        client->caches().set_hl_coins({{"BTC", {0, 3}}, {"ETH", {1, 4}}});
+        return client;
+    }
+    // The action of an exchange request, signed.
+    static std::string action_of(const RecordedRequest& r) {
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.target, "/exchange");
+        const auto body = boost::json::parse(r.body);
+        EXPECT_TRUE(body.as_object().contains("signature"));
+        EXPECT_TRUE(body.as_object().contains("nonce"));
+        return boost::json::serialize(body.at("action"));
+    }
+    static FakeResponse ok(const std::string& data) {
+        return json_reply(200, R"({"status":"ok","response":{"type":"order","data":)" + data + "}}");
+    }
+};
+
+TEST_F(HyperliquidOrdersTest, PlaceRestsWithTheVenuesId) {
+    auto client = wallet();
+    server_.push_response(ok(R"({"statuses":[{"resting":{"oid":77738308}}]})"));
+    const auto placed =
+        await(hyperliquid::place_limit_order(*client, {"BTC", "12345.67", "0.0116", 10, true}));
+    ASSERT_TRUE(placed) << placed.error().text;
+    EXPECT_EQ(*placed, std::optional<std::string>("77738308"));
+    ASSERT_EQ(sent(), 1u);
+    // The body lists members by key; the signature covers the built order.
+    EXPECT_EQ(action_of(server_.requests()[0]),
+              R"({"grouping":"na","orders":[{"a":0,"b":true,"p":"12346","r":false,"s":"0.012",)"
+              R"("t":{"limit":{"tif":"Gtc"}}}],"type":"order"})");
+
+    server_.push_response(ok(R"({"statuses":[{"filled":{"oid":5}}]})"));
+    const auto filled =
+        await(hyperliquid::place_limit_order(*client, {"BTC", "12345.67", "0.0116", 10, false}));
+    ASSERT_TRUE(filled) << filled.error().text;
+    EXPECT_EQ(*filled, std::nullopt);
+
+    server_.push_response(ok(R"({"statuses":[{"error":"Order must have minimum value of $10."}]})"));
+    const auto refused = await(hyperliquid::place_limit_order(*client, {"BTC", "1", "0.001", 10, true}));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, "Order must have minimum value of $10.");
+
+    for (const auto& order : {LimitOrder{"DOGE", "1", "1", 1, true}, LimitOrder{"BTC", "1", "0", 1, true}}) {
+        const auto r = await(hyperliquid::place_limit_order(*client, order));
+        EXPECT_FALSE(r);
+    }
+    EXPECT_EQ(sent(), 3u);
+}
+
+TEST_F(HyperliquidOrdersTest, CloseAsksTheMidThenSendsAnIocOrder) {
+    auto client = wallet();
+    server_.push_response(json_reply(200, R"({"BTC":"65000","ETH":"3000.5"})"));
+    server_.push_response(ok(R"({"statuses":[{"filled":{"oid":6}}]})"));
+    ASSERT_TRUE(await(hyperliquid::close_position(*client, {"BTC", "0.5", true})));
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/info");
+    EXPECT_EQ(requests[0].body, R"({"type":"allMids"})");
+    // Sells 5% under the mid, reduce-only.
+    EXPECT_EQ(action_of(requests[1]),
+              R"({"grouping":"na","orders":[{"a":0,"b":false,"p":"61750","r":true,"s":"0.5",)"
+              R"("t":{"limit":{"tif":"Ioc"}}}],"type":"order"})");
+
+    // No mid: nothing is sent after the info request.
+    server_.push_response(json_reply(200, R"({"ETH":"3000.5"})"));
+    const auto no_mid = await(hyperliquid::close_position(*client, {"BTC", "0.5", false}));
+    ASSERT_FALSE(no_mid);
+    EXPECT_EQ(no_mid.error().text, "нет цены BTC");
+    EXPECT_EQ(sent(), 3u);
+    EXPECT_EQ(server_.requests().back().target, "/info");
+}
+
+TEST_F(HyperliquidOrdersTest, LeverageAndCancelActions) {
+    auto client = wallet();
+    server_.push_response(json_reply(200, R"({"status":"ok","response":{"type":"default"}})"));
+    ASSERT_TRUE(await(hyperliquid::set_leverage(*client, "ETH", 25)));
+    EXPECT_EQ(action_of(server_.requests().back()),
+              R"({"asset":1,"isCross":true,"leverage":25,"type":"updateLeverage"})");
+
+    server_.push_response(ok(R"({"statuses":["success"]})"));
+    ASSERT_TRUE(await(hyperliquid::cancel_order(*client, "ETH", "77738308")));
+    EXPECT_EQ(action_of(server_.requests().back()), R"({"cancels":[{"a":1,"o":77738308}],"type":"cancel"})");
+
+    server_.push_response(
+        ok(R"({"statuses":[{"error":"Order was never placed, already canceled, or filled."}]})"));
+    const auto gone = await(hyperliquid::cancel_order(*client, "ETH", "1"));
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error().text, "Order was never placed, already canceled, or filled.");
+
+    const auto bad_id = await(hyperliquid::cancel_order(*client, "ETH", "abc"));
+    ASSERT_FALSE(bad_id);
+    EXPECT_EQ(bad_id.error().text, "неверный id ордера: abc");
+    EXPECT_EQ(sent(), 3u);
 }
 
 }  // namespace

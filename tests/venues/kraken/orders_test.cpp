@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/endpoints.hpp"
-#include "venues/order_arm_runs.hpp"
+#include "venues/order_arm_fixture.hpp"
 
 namespace dudovevo {
 namespace {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "venues/dispatch/close_position.hpp"
+#include "venues/dispatch/place_limit_order.hpp"
+#include "venues/key_check.hpp"
+#include "venues/venue_session.hpp"
+
+namespace dudovevo::bitunix {
+
+SignedCall limit_order_call(const LimitOrder& order, std::string_view contracts);
+// The venue closes a position by its id, which the position reader caches.
+SignedCall close_position_call(std::string_view position_id);
+SignedCall set_leverage_call(std::string_view symbol, std::uint32_t leverage);
+SignedCall cancel_order_call(std::string_view symbol, std::string_view order_id);
+
+// The text of "orderId" in "data".
+std::optional<std::string> limit_order_id(const boost::json::value& payload);
+
+boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(VenueSession& session,
+                                                                             LimitOrder order);
+// Refused with position_not_loaded_error while the symbol's position id is not cached.
+boost::asio::awaitable<Result<void>> close_position(VenueSession& session, MarketClose close);
+boost::asio::awaitable<Result<void>> set_leverage(VenueSession& session, std::string symbol,
+                                                  std::uint32_t leverage);
+boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::string symbol,
+                                                  std::string order_id);
+
+}  // namespace dudovevo::bitunix
