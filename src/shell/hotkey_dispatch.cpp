@@ -6,10 +6,15 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <utility>
 
+#include "core/decimal_format.hpp"
 #include "core/text.hpp"
 #include "ladder/hotkey_actions.hpp"
+#include "shell/column_orders.hpp"
 #include "shell/dudovevo_app.hpp"
+#include "venues/venue_registry.hpp"
 
 namespace dudovevo {
 namespace {
@@ -83,14 +88,86 @@ void paste_ticker(DudovevoApp& app, LadderColumn& column) {
     log_line(app, "тикер «" + wanted + "» не найден на бирже колонки");
 }
 
+bool is_book_price_action(std::string_view id) {
+    return id == "buy_market" || id == "sell_market" || id == "buy_bid" || id == "buy_before_bid" ||
+           id == "sell_ask" || id == "sell_before_ask";
+}
+
+// Cancels every order of the list copy that `keep` picks.
+template <class Pick>
+void cancel_orders_where(DudovevoApp& app, Pick keep) {
+    for (OrderRow& row : app.orders->copy()) {
+        if (keep(row)) cancel_order_row(app, std::move(row));
+    }
+}
+
+// Two columns on one connection and symbol close once.
+void close_all_columns(DudovevoApp& app) {
+    std::set<std::pair<std::uint32_t, std::string>> seen;
+    for (std::size_t i = 0; i < app.columns.size(); ++i) {
+        const LadderColumn& column = app.columns[i];
+        if (!seen.emplace(column.connection_id, column.symbol).second || column.symbol.empty()) continue;
+        close_column_position(app, i);
+    }
+}
+
+// A counter order for twice the position, at the market price of the side that closes it; the
+// column's own order size is put back afterwards.
+void reverse_position(DudovevoApp& app, std::size_t index) {
+    LadderColumn& column = app.columns[index];
+    const VenueInfo* venue = find_venue(column.venue_id);
+    if (!venue_has_trading(column.venue_id) || venue == nullptr || venue->kind == "S") {
+        log_line(app, "разворот: только для фьючерсов на биржах с API-ключами");
+        return;
+    }
+    const std::optional<PositionRow> position =
+        app.positions->with_rows([&](const std::vector<PositionRow>& rows) -> std::optional<PositionRow> {
+            for (const PositionRow& row : rows) {
+                if (row.connection_id == column.connection_id && row.symbol == column.symbol) return row;
+            }
+            return std::nullopt;
+        });
+    if (!position) {
+        log_line(app, column.symbol + ": нет позиции для разворота");
+        return;
+    }
+    const auto price = action_price(column, position->is_long ? "sell_market" : "buy_market", app.log);
+    if (!price) return;
+    std::string kept_size = std::exchange(column.size_text, format_trimmed_decimal(position->size * 2));
+    const bool kept_in_usd = std::exchange(column.size_in_usd, false);
+    place_column_order(app, index, position->is_long ? "SELL_OPEN" : "BUY_OPEN", price->price);
+    column.size_text = std::move(kept_size);
+    column.size_in_usd = kept_in_usd;
+}
+
 void run_column_action(DudovevoApp& app, std::size_t index, std::string_view id,
                        const CopyToClipboard& copy_text) {
     LadderColumn& column = app.columns[index];
+    if (is_book_price_action(id)) {
+        if (auto price = action_price(column, id, app.log))
+            place_column_order(app, index, price->is_buy ? "BUY_OPEN" : "SELL_OPEN", price->price);
+        return;
+    }
+    const auto of_column = [&](const OrderRow& row) {
+        return row.connection_id == column.connection_id && row.symbol == column.symbol;
+    };
     const std::uint32_t c = column.compression == 0 ? 1 : column.compression;
     const auto compress = [&](std::uint32_t value) {
         set_column_compression(column, *app.instruments, value);
     };
-    if (id == "compress_10") {
+    if (id == "close_pos") {
+        close_column_position(app, index);
+    } else if (id == "col_cancel") {
+        cancel_orders_where(app, of_column);
+    } else if (id == "col_cancel_sells") {
+        cancel_orders_where(
+            app, [&](const OrderRow& row) { return of_column(row) && row.side.starts_with("SELL"); });
+    } else if (id == "col_cancel_buys") {
+        cancel_orders_where(
+            app, [&](const OrderRow& row) { return of_column(row) && !row.side.starts_with("SELL"); });
+    } else if (id == "reverse") {
+        reverse_position(app, index);
+    } else if (id == "compress_10") {
         compress(c * 10);
     } else if (id == "compress_100") {
         compress(c * 100);
@@ -147,6 +224,14 @@ void run_hotkey_action(DudovevoApp& app, std::string_view id, const CopyToClipbo
     } else if (id == "win_finrez") {
         app.finrez_open = !app.finrez_open;
         app.finrez_refreshed_at.reset();
+    } else if (id == "cancel_all" || id == "cancel_limits") {
+        cancel_orders_where(app, [](const OrderRow&) { return true; });
+    } else if (id == "cancel_buys") {
+        cancel_orders_where(app, [](const OrderRow& row) { return row.side.starts_with("BUY"); });
+    } else if (id == "cancel_sells") {
+        cancel_orders_where(app, [](const OrderRow& row) { return row.side.starts_with("SELL"); });
+    } else if (id == "close_all") {
+        close_all_columns(app);
     } else if (id == "equal_widths") {
         for (LadderColumn& column : app.columns) column.width_weight = 1.0f;
     }
