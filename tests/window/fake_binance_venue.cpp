@@ -100,6 +100,9 @@ FakeBinanceVenue::FakeBinanceVenue()
         // The frame sends each trading column's leverage once the client is connected.
         if (r.method == "POST" && r.target.starts_with("/fapi/v1/leverage?"))
             return FakeResponse{.body = R"({"leverage":5,"maxNotionalValue":"1000000","symbol":"BTCUSDT"})"};
+        // A limit order rests.
+        if (r.method == "POST" && r.target.starts_with("/fapi/v1/order?"))
+            return FakeResponse{.body = R"({"orderId":4242,"symbol":"BTCUSDT","status":"NEW"})"};
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }

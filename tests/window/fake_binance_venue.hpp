@@ -12,6 +12,7 @@ namespace dudovevo {
 // A Binance USD-M venue on this machine with two markets: BTCUSDT in steps of 0.1 around
 // 100.0 / 100.1 and ETHUSDT in steps of 0.01 around 20.00 / 20.01. Every released frame moves a
 // market one step up: the bid takes the old best ask's price, so the ladder climbs a row each time.
+// It answers the key check, the leverage and a limit order (which rests); anything else is a 404.
 class FakeBinanceVenue {
   public:
     static constexpr int kBtcFirstBid = 1000;  // in steps of 0.1
