@@ -17,7 +17,7 @@ namespace {
 constexpr float kTitleCellWidth = 400.0f;
 constexpr float kHelpX = 320.0f;
 constexpr float kHelpY = 80.0f;
-constexpr float kHelpWidth = 520.0f;
+constexpr float kHelpWidth = 640.0f;
 constexpr float kHelpHeight = 640.0f;
 
 void hover_text(const char* text) {
@@ -56,7 +56,10 @@ bool hotkey_editor_row(DudovevoApp& app, const HotkeyAction& action, const Frame
     ImGui::PushStyleColor(ImGuiCol_Button, im_colour(capturing ? palette.header_strong : palette.header));
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(bright ? palette.text : palette.dimmed_text));
     const std::string label = key_button_text(app.hotkeys, action.id) + "###key";
+    // The label size, so that the capture prompt fits the button.
+    ImGui::PushFont(ui_font(UiFont::Label));
     if (ImGui::Button(label.c_str(), {230.0f, 28.0f})) toggle_capture(app.hotkeys, action.id);
+    ImGui::PopFont();
     ImGui::PopStyleColor(2);
     hover_text("нажми и затем нужную клавишу");
 
@@ -130,7 +133,7 @@ void help_window(DudovevoApp& app, const FramePalette& palette) {
     if (ImGui::Begin("Справка###help", &app.help_open, ImGuiWindowFlags_NoCollapse)) {
         // Half of the 24 between columns and of the 6 between rows on each side of a cell.
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, {12.0f, 3.0f});
-        if (ImGui::BeginTable("##hotkey_help_grid", 2)) {
+        if (ImGui::BeginTable("##hotkey_help_grid", 2, ImGuiTableFlags_SizingFixedFit)) {
             for (const HelpRow& row : hotkey_help_rows(app.hotkeys.hotkey_bindings)) {
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();

@@ -20,11 +20,9 @@ void KeyRecorder::install(GLFWwindow* window) {
 void KeyRecorder::on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) {
     auto* self = static_cast<KeyRecorder*>(glfwGetWindowUserPointer(window));
     if (self == nullptr) return;
-    const auto clipboard = [window] {
-        const char* text = glfwGetClipboardString(window);
-        return text != nullptr ? std::string(text) : std::string();
-    };
-    if (auto event = glfw_key_input(key, action, mods, clipboard)) self->events_.push_back(std::move(*event));
+    // The clipboard is read in take_frame, outside the window system's event processing.
+    if (auto event = glfw_key_input(key, action, mods, [] { return std::string(); }))
+        self->events_.push_back(std::move(*event));
 }
 
 FrameInput KeyRecorder::take_frame() {
@@ -33,6 +31,11 @@ FrameInput KeyRecorder::take_frame() {
     input.modifiers = key_modifiers(io.KeyAlt, io.KeyCtrl, io.KeyShift, io.KeySuper);
     input.text_focus = io.WantTextInput;
     input.events = std::exchange(events_, {});
+    for (InputEvent& e : input.events) {
+        if (e.kind != InputEvent::Kind::Paste) continue;
+        const char* text = glfwGetClipboardString(window_);
+        e.text = text != nullptr ? text : "";
+    }
     return input;
 }
 

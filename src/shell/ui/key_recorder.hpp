@@ -15,8 +15,8 @@ class KeyRecorder {
     // Before ImGui_ImplGlfw_InitForOpenGL(…, true): the backend then chains its own callback to this one.
     void install(GLFWwindow* window);
 
-    // After ImGui's NewFrame: the events since the last call, the modifiers held now and whether a text
-    // field has the keyboard.
+    // After ImGui's NewFrame: the events since the last call (a paste with the clipboard's text), the
+    // modifiers held now and whether a text field has the keyboard.
     FrameInput take_frame();
 
   private:
