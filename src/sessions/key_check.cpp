@@ -10,6 +10,7 @@
 #include "venues/dispatch/verify_keys.hpp"
 #include "venues/grvt/account.hpp"
 #include "venues/htx/account.hpp"
+#include "venues/htx/spot_orders.hpp"
 #include "venues/hyperliquid/account.hpp"
 #include "venues/hyperliquid/actions.hpp"
 #include "venues/kraken/account.hpp"
@@ -28,13 +29,7 @@ boost::asio::awaitable<Result<json::value>> binance_signed_json(BinanceClient& c
 }
 
 boost::asio::awaitable<Result<std::string>> htx_spot_account_id(VenueSession& session, SpotPairCache& cache) {
-    if (std::string cached = cache.htx_account_id(); !cached.empty()) co_return cached;
-    auto payload = co_await session.signed_request("GET", std::string(htx::kAccountsPath), "", "");
-    if (!payload) co_return payload.error();
-    auto id = htx::spot_account_id(*payload);
-    if (!id) co_return Error{std::string(htx::kNoSpotAccount)};
-    cache.set_htx_account_id(*id);
-    co_return std::move(*id);
+    co_return co_await htx::cached_spot_account_id(session, cache);
 }
 
 boost::asio::awaitable<Result<void>> load_kraken_pairs(VenueSession& session, SpotPairCache& cache) {

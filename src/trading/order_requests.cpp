@@ -4,10 +4,13 @@
 
 #include "sessions/binance_session.hpp"
 #include "sessions/bybit_session.hpp"
+#include "sessions/spot_orders.hpp"
 #include "venues/binance/orders.hpp"
 #include "venues/bybit/orders.hpp"
 #include "venues/bybit/reply.hpp"
 #include "venues/dispatch/cancel_order.hpp"
+#include "venues/dispatch/close_position.hpp"
+#include "venues/dispatch/place_limit_order.hpp"
 #include "venues/dispatch/set_leverage.hpp"
 #include "venues/dispatch/unsupported.hpp"
 
@@ -42,6 +45,73 @@ PlaceOutcome outcome_of(From from) {
     return PlaceOutcome{std::move(from.order_id), std::move(from.status)};
 }
 
+// A spot connection signs through its inner client; the generic ones also need its pair caches.
+boost::asio::awaitable<Result<PlaceOutcome>> spot_place(ConnectionClient client, LimitOrder order) {
+    const auto spot = client.spot();
+    Result<SpotPlaced> placed = Error{""};
+    switch (spot->kind()) {
+        case SpotKind::BinanceSpot: {
+            const auto binance = client.binance_client();
+            placed = co_await binance_spot_place_limit_order(*binance, spot->pairs, std::move(order));
+            break;
+        }
+        case SpotKind::BybitSpot: {
+            const auto bybit = client.bybit_client();
+            placed = co_await bybit_spot_place_limit_order(*bybit, spot->pairs, std::move(order));
+            break;
+        }
+        case SpotKind::VenueSpot: {
+            const auto venue = client.venue_client();
+            placed = co_await spot_place_limit_order(*venue, spot->pairs, std::move(order));
+            break;
+        }
+    }
+    if (!placed) co_return placed.error();
+    co_return outcome_of(std::move(*placed));
+}
+
+boost::asio::awaitable<Result<void>> spot_sell(ConnectionClient client, MarketClose close) {
+    const auto spot = client.spot();
+    switch (spot->kind()) {
+        case SpotKind::BinanceSpot: {
+            const auto binance = client.binance_client();
+            co_return co_await binance_spot_market_sell(*binance, std::move(close.symbol),
+                                                        std::move(close.quantity_text));
+        }
+        case SpotKind::BybitSpot: {
+            const auto bybit = client.bybit_client();
+            co_return co_await bybit_spot_market_sell(*bybit, std::move(close.symbol),
+                                                      std::move(close.quantity_text));
+        }
+        case SpotKind::VenueSpot: {
+            const auto venue = client.venue_client();
+            co_return co_await spot_market_sell(*venue, spot->pairs, std::move(close.symbol),
+                                                std::move(close.quantity_text));
+        }
+    }
+    co_return unsupported("продажа", client.venue());
+}
+
+boost::asio::awaitable<Result<void>> spot_cancel(ConnectionClient client, std::string symbol,
+                                                 std::string order_id) {
+    const auto spot = client.spot();
+    switch (spot->kind()) {
+        case SpotKind::BinanceSpot: {
+            const auto binance = client.binance_client();
+            co_return co_await binance_spot_cancel_order(*binance, std::move(symbol), std::move(order_id));
+        }
+        case SpotKind::BybitSpot: {
+            const auto bybit = client.bybit_client();
+            co_return co_await bybit_spot_cancel_order(*bybit, std::move(symbol), std::move(order_id));
+        }
+        case SpotKind::VenueSpot: {
+            const auto venue = client.venue_client();
+            co_return co_await spot_cancel_order(*venue, spot->pairs, std::move(symbol), std::move(order_id));
+        }
+    }
+    co_return unsupported("отмена", client.venue());
+}
+
 }  // namespace
 
 boost::asio::awaitable<Result<PlaceOutcome>> send_place_order(ConnectionClient client, LimitOrder order) {
@@ -72,7 +142,7 @@ boost::asio::awaitable<Result<PlaceOutcome>> send_place_order(ConnectionClient c
             if (!id) co_return id.error();
             co_return PlaceOutcome{std::move(*id), "NEW"};
         }
-        case Kind::Spot: co_return unsupported("размещение", client.venue());
+        case Kind::Spot: co_return co_await spot_place(std::move(client), std::move(order));
     }
     co_return unsupported("размещение", client.venue());
 }
@@ -93,7 +163,7 @@ boost::asio::awaitable<Result<void>> send_close_position(ConnectionClient client
             const auto venue = client.venue_client();
             co_return co_await close_position(*venue, std::move(close));
         }
-        case Kind::Spot: co_return unsupported("закрытие", client.venue());
+        case Kind::Spot: co_return co_await spot_sell(std::move(client), std::move(close));
     }
     co_return unsupported("закрытие", client.venue());
 }
@@ -140,7 +210,8 @@ boost::asio::awaitable<Result<void>> send_cancel_order(ConnectionClient client, 
             const auto venue = client.venue_client();
             co_return co_await cancel_order(*venue, std::move(symbol), std::move(order_id));
         }
-        case Kind::Spot: co_return unsupported("отмена", client.venue());
+        case Kind::Spot:
+            co_return co_await spot_cancel(std::move(client), std::move(symbol), std::move(order_id));
     }
     co_return unsupported("отмена", client.venue());
 }

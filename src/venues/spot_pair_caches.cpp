@@ -32,6 +32,21 @@ Result<HlSpotPairRecord> SpotPairCache::hl_spot_pair(std::string_view pair_name)
     return Error{"HyperLiquid: пара " + std::string(pair_name) + " не найдена"};
 }
 
+std::optional<SpotPairRow> SpotPairCache::kraken_pair_by_altname(std::string_view altname) const {
+    std::lock_guard lock(kraken_mutex_);
+    for (const SpotPairRow& row : kraken_) {
+        if (row.altname == altname) return row;
+    }
+    return std::nullopt;
+}
+
+std::map<std::string, std::string, std::less<>> SpotPairCache::hl_pairs_by_coin() const {
+    std::map<std::string, std::string, std::less<>> out;
+    std::lock_guard lock(hl_mutex_);
+    for (const auto& [name, record] : hl_) out.emplace(record.coin, name);
+    return out;
+}
+
 void SpotPairCache::note_spot_symbol(std::string_view symbol) {
     std::lock_guard lock(traded_mutex_);
     if (!traded_.contains(symbol)) traded_.emplace(symbol);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ class SpotPairCache {
     // The altname of the first row whose pair_key is the symbol, byte for byte.
     Result<std::string> kraken_pair_name(std::string_view symbol) const;
     Result<HlSpotPairRecord> hl_spot_pair(std::string_view pair_name) const;
+    // The first row whose altname is the text, as the venue names the pair of a resting order.
+    std::optional<SpotPairRow> kraken_pair_by_altname(std::string_view altname) const;
+    // Coin text to pair name, the other way round from the pair list.
+    std::map<std::string, std::string, std::less<>> hl_pairs_by_coin() const;
     void note_spot_symbol(std::string_view symbol);
     std::set<std::string, std::less<>> traded_symbols() const;
     // HTX's spot account id; empty until it has been fetched.

@@ -416,10 +416,8 @@ TEST_F(OrderTasksTest, FailedClosesAndCancelsLeaveTheRowsAlone) {
          json_reply(R"({"retCode":110001,"retMsg":"order not exists or too late to cancel","result":{}})"),
          "BTCUSDT cancel ERROR: 110001: order not exists or too late to cancel"},
         {"binance close", "binance_usdm", false, refused, "BTCUSDT закрыть LONG: ERROR " + http},
-        {"spot cancel", "binance_spot", true, std::nullopt,
-         "BTCUSDT cancel ERROR: " + unsupported("отмена", VenueId::BinanceSpot).text},
-        {"spot close", "binance_spot", false, std::nullopt,
-         "BTCUSDT закрыть LONG: ERROR " + unsupported("закрытие", VenueId::BinanceSpot).text},
+        {"spot cancel", "binance_spot", true, refused, "BTCUSDT cancel ERROR: " + http},
+        {"spot close", "binance_spot", false, refused, "BTCUSDT закрыть LONG: ERROR " + http},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,14 +437,15 @@ TEST_F(OrderTasksTest, FailedClosesAndCancelsLeaveTheRowsAlone) {
     }
 }
 
-TEST_F(OrderTasksTest, ASpotPlacementIsRefusedAndItsPlaceholderGoes) {
+TEST_F(OrderTasksTest, ASpotPlacementGoesThroughTheSpotClient) {
+    server_.push_response(json_reply(R"({"status":"NEW","orderId":5})"));
     orders_->append(row(kPlaceholder));
     run(place_order_task(place_job("binance_spot")));
-    EXPECT_TRUE(server_.requests().empty());
-    EXPECT_TRUE(orders_->copy().empty());
-    EXPECT_EQ(lines(),
-              std::vector<std::string>{"BTCUSDT BUY 50000.5: ERROR " +
-                                       unsupported("размещение", VenueId::BinanceSpot).text + " (N ms)"});
+    ASSERT_EQ(server_.requests().size(), 1u);
+    EXPECT_TRUE(server_.requests().front().target.starts_with(
+        "/api/v3/order?symbol=BTCUSDT&side=BUY&type=LIMIT&timeInForce=GTC"));
+    EXPECT_EQ(ids_of(orders_->copy()), std::vector<std::string>{"7:5"});
+    EXPECT_EQ(lines(), std::vector<std::string>{"BTCUSDT BUY 50000.5 x 0.002: N ms (NEW)"});
 }
 
 TEST_F(OrderTasksTest, TheDefaultStartersRunTheTasksOnTheRuntime) {

@@ -1,5 +1,7 @@
 #include "window/fake_binance_venue.hpp"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -92,7 +94,8 @@ FakeBinanceVenue::FakeBinanceVenue()
               return {};
           },
           true) {
-    http_.set_handler([](const RecordedRequest& r) {
+    auto next_order_id = std::make_shared<std::atomic<long long>>(kFirstOrderId);
+    http_.set_handler([next_order_id](const RecordedRequest& r) {
         if (r.target.starts_with("/fapi/v1/exchangeInfo")) return FakeResponse{.body = exchange_info()};
         // The key check: the keys taken, the account one-way.
         if (r.target.starts_with("/fapi/v1/positionSide/dual"))
@@ -100,9 +103,12 @@ FakeBinanceVenue::FakeBinanceVenue()
         // The frame sends each trading column's leverage once the client is connected.
         if (r.method == "POST" && r.target.starts_with("/fapi/v1/leverage?"))
             return FakeResponse{.body = R"({"leverage":5,"maxNotionalValue":"1000000","symbol":"BTCUSDT"})"};
-        // A limit order rests.
-        if (r.method == "POST" && r.target.starts_with("/fapi/v1/order?"))
-            return FakeResponse{.body = R"({"orderId":4242,"symbol":"BTCUSDT","status":"NEW"})"};
+        if (r.method == "POST" && r.target.starts_with("/fapi/v1/order?")) {
+            return FakeResponse{.body = R"({"orderId":)" + std::to_string(next_order_id->fetch_add(1)) +
+                                        R"(,"symbol":"BTCUSDT","status":"NEW","type":"LIMIT"})"};
+        }
+        if (r.method == "DELETE" && r.target.starts_with("/fapi/v1/order?"))
+            return FakeResponse{.body = R"({"symbol":"BTCUSDT","status":"CANCELED"})"};
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }
@@ -115,6 +121,16 @@ std::string FakeBinanceVenue::endpoints_json() const {
            R"(":"http://127.0.0.1:)" + std::to_string(http_.port()) + R"(",")" +
            std::string(endpoint_row(Endpoint::BinanceUsdmStream).base) + R"(":"ws://127.0.0.1:)" +
            std::to_string(ws_.port()) + R"("})";
+}
+
+std::vector<RecordedRequest> FakeBinanceVenue::rest_requests(std::string_view method,
+                                                             std::string_view path) const {
+    std::vector<RecordedRequest> out;
+    for (RecordedRequest& r : http_.requests()) {
+        const std::string_view target = r.target;
+        if (r.method == method && target.substr(0, target.find('?')) == path) out.push_back(std::move(r));
+    }
+    return out;
 }
 
 std::string FakeBinanceVenue::btc_price(int steps) { return price_text(steps, 1); }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/fake_http_server.hpp"
@@ -12,11 +13,12 @@ namespace dudovevo {
 // A Binance USD-M venue on this machine with two markets: BTCUSDT in steps of 0.1 around
 // 100.0 / 100.1 and ETHUSDT in steps of 0.01 around 20.00 / 20.01. Every released frame moves a
 // market one step up: the bid takes the old best ask's price, so the ladder climbs a row each time.
-// It answers the key check, the leverage and a limit order (which rests); anything else is a 404.
+// A limit order rests as NEW under the next id from kFirstOrderId; a cancel answers CANCELED.
 class FakeBinanceVenue {
   public:
     static constexpr int kBtcFirstBid = 1000;  // in steps of 0.1
     static constexpr int kLevels = 60;
+    static constexpr long long kFirstOrderId = 8'100'000'001;
 
     FakeBinanceVenue();
 
@@ -28,6 +30,8 @@ class FakeBinanceVenue {
 
     // Every REST request the venue has had so far.
     std::vector<RecordedRequest> rest_requests() const { return http_.requests(); }
+    // The requests with this method to this path (the query not compared), in arrival order.
+    std::vector<RecordedRequest> rest_requests(std::string_view method, std::string_view path) const;
 
     // A BTCUSDT price in steps of 0.1 as the venue writes it.
     static std::string btc_price(int steps);

@@ -4,25 +4,39 @@
 
 #include "venues/binance/coinm_orders.hpp"
 #include "venues/bingx/orders.hpp"
+#include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitfinex/spot_orders.hpp"
 #include "venues/bitget/orders.hpp"
+#include "venues/bitget/spot_orders.hpp"
 #include "venues/bitunix/orders.hpp"
 #include "venues/blofin/orders.hpp"
 #include "venues/cdc/orders.hpp"
+#include "venues/cdc/spot_orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
 #include "venues/gate/orders.hpp"
+#include "venues/gate/spot_orders.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/htx/orders.hpp"
+#include "venues/htx/spot_orders.hpp"
 #include "venues/hyperliquid/orders.hpp"
+#include "venues/hyperliquid/spot_orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kraken/spot_orders.hpp"
 #include "venues/kucoin/orders.hpp"
+#include "venues/kucoin/spot_orders.hpp"
+#include "venues/lbank/spot_orders.hpp"
 #include "venues/mexc/orders.hpp"
 #include "venues/okx/orders.hpp"
+#include "venues/okx/spot_orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/phemex/orders.hpp"
+#include "venues/upbit/spot_orders.hpp"
 #include "venues/weex/orders.hpp"
 #include "venues/whitebit/orders.hpp"
+#include "venues/whitebit/spot_orders.hpp"
 #include "venues/xt/orders.hpp"
+#include "venues/xt/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -105,50 +119,56 @@ boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session,
         // Spot venues with requests of their own.
         case V::BinanceSpot: co_return unsupported("отмена", venue);
         case V::BybitSpot: co_return unsupported("отмена", venue);
-        case V::OkxSpot: co_return unsupported("отмена", venue);
-        case V::GateSpot: co_return unsupported("отмена", venue);
-        case V::KucoinSpot: co_return unsupported("отмена", venue);
-        case V::BingxSpot: co_return unsupported("отмена", venue);
-        case V::BitgetSpot: co_return unsupported("отмена", venue);
-        case V::HtxSpot: co_return unsupported("отмена", venue);
-        case V::XtSpot: co_return unsupported("отмена", venue);
+        case V::OkxSpot: co_return co_await okx::spot_cancel_order(session, symbol, order_id);
+        case V::GateSpot: co_return co_await gate::spot_cancel_order(session, symbol, order_id);
+        case V::KucoinSpot: co_return co_await kucoin::spot_cancel_order(session, symbol, order_id);
+        case V::BingxSpot: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BitgetSpot: co_return co_await bitget::spot_cancel_order(session, symbol, order_id);
+        case V::HtxSpot: co_return co_await htx::spot_cancel_order(session, symbol, order_id);
+        case V::XtSpot: co_return co_await xt::spot_cancel_order(session, symbol, order_id);
         // The rest of the spot venues.
-        case V::HlSpot: co_return unsupported("отмена", venue);
-        case V::CdcSpot: co_return unsupported("отмена", venue);
-        case V::UpbitKrw: co_return unsupported("отмена", venue);
-        case V::BithumbKrw: co_return unsupported("отмена", venue);
-        case V::WhitebitSpot: co_return unsupported("отмена", venue);
-        case V::BitfinexSpot: co_return unsupported("отмена", venue);
-        case V::LbankSpot: co_return unsupported("отмена", venue);
-        case V::KrakenSpot: co_return unsupported("отмена", venue);
+        case V::HlSpot:
+            co_return co_await hyperliquid::spot_cancel_order(session, pairs, std::move(symbol),
+                                                              std::move(order_id));
+        case V::CdcSpot:
+            co_return co_await cdc::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::UpbitKrw: co_return co_await upbit::spot_cancel_order(session, std::move(order_id));
+        case V::BithumbKrw: co_return co_await upbit::spot_cancel_order(session, std::move(order_id));
+        case V::WhitebitSpot:
+            co_return co_await whitebit::spot_cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::BitfinexSpot:
+            co_return co_await bitfinex::cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::LbankSpot:
+            co_return co_await lbank::spot_cancel_order(session, std::move(symbol), std::move(order_id));
+        case V::KrakenSpot: co_return co_await kraken::spot_cancel_order(session, std::move(order_id));
         // Not spot venues.
-        case V::Vornex: co_return unsupported("отмена", venue);
-        case V::BinanceUsdm: co_return unsupported("отмена", venue);
-        case V::BybitLinear: co_return unsupported("отмена", venue);
-        case V::OkxSwap: co_return unsupported("отмена", venue);
-        case V::BitgetUsdt: co_return unsupported("отмена", venue);
-        case V::GateUsdt: co_return unsupported("отмена", venue);
-        case V::MexcUsdt: co_return unsupported("отмена", venue);
-        case V::KucoinUsdt: co_return unsupported("отмена", venue);
-        case V::BingxSwap: co_return unsupported("отмена", venue);
-        case V::HtxLinear: co_return unsupported("отмена", venue);
-        case V::Hyperliquid: co_return unsupported("отмена", venue);
-        case V::AsterUsdm: co_return unsupported("отмена", venue);
-        case V::PhemexUsdt: co_return unsupported("отмена", venue);
-        case V::BlofinUsdt: co_return unsupported("отмена", venue);
-        case V::XtUsdt: co_return unsupported("отмена", venue);
-        case V::BitunixUsdt: co_return unsupported("отмена", venue);
-        case V::WhitebitUsdt: co_return unsupported("отмена", venue);
-        case V::KrakenPerp: co_return unsupported("отмена", venue);
-        case V::CdcPerp: co_return unsupported("отмена", venue);
-        case V::OrangexUsdt: co_return unsupported("отмена", venue);
-        case V::OurbitUsdt: co_return unsupported("отмена", venue);
-        case V::LighterPerp: co_return unsupported("отмена", venue);
-        case V::ApexUsdt: co_return unsupported("отмена", venue);
-        case V::GrvtPerp: co_return unsupported("отмена", venue);
-        case V::BinanceCoinm: co_return unsupported("отмена", venue);
-        case V::BitfinexPerp: co_return unsupported("отмена", venue);
-        case V::WeexUsdt: co_return unsupported("отмена", venue);
+        case V::Vornex: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BinanceUsdm: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BybitLinear: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::OkxSwap: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BitgetUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::GateUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::MexcUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::KucoinUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BingxSwap: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::HtxLinear: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::Hyperliquid: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::AsterUsdm: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::PhemexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BlofinUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::XtUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BitunixUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::WhitebitUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::KrakenPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::CdcPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::OrangexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::OurbitUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::LighterPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::ApexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::GrvtPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BinanceCoinm: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BitfinexPerp: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::WeexUsdt: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
     }
     co_return unsupported("отмена", venue);
 }

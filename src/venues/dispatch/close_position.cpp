@@ -4,25 +4,39 @@
 
 #include "venues/binance/coinm_orders.hpp"
 #include "venues/bingx/orders.hpp"
+#include "venues/bingx/spot_orders.hpp"
 #include "venues/bitfinex/orders.hpp"
+#include "venues/bitfinex/spot_orders.hpp"
 #include "venues/bitget/orders.hpp"
+#include "venues/bitget/spot_orders.hpp"
 #include "venues/bitunix/orders.hpp"
 #include "venues/blofin/orders.hpp"
 #include "venues/cdc/orders.hpp"
+#include "venues/cdc/spot_orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
 #include "venues/gate/orders.hpp"
+#include "venues/gate/spot_orders.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/htx/orders.hpp"
+#include "venues/htx/spot_orders.hpp"
 #include "venues/hyperliquid/orders.hpp"
+#include "venues/hyperliquid/spot_orders.hpp"
 #include "venues/kraken/orders.hpp"
+#include "venues/kraken/spot_orders.hpp"
 #include "venues/kucoin/orders.hpp"
+#include "venues/kucoin/spot_orders.hpp"
+#include "venues/lbank/spot_orders.hpp"
 #include "venues/mexc/orders.hpp"
 #include "venues/okx/orders.hpp"
+#include "venues/okx/spot_orders.hpp"
 #include "venues/orangex/orders.hpp"
 #include "venues/phemex/orders.hpp"
+#include "venues/upbit/spot_orders.hpp"
 #include "venues/weex/orders.hpp"
 #include "venues/whitebit/orders.hpp"
+#include "venues/whitebit/spot_orders.hpp"
 #include "venues/xt/orders.hpp"
+#include "venues/xt/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -92,50 +106,62 @@ boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session,
         // Spot venues with requests of their own.
         case V::BinanceSpot: co_return unsupported("продажа", venue);
         case V::BybitSpot: co_return unsupported("продажа", venue);
-        case V::OkxSpot: co_return unsupported("продажа", venue);
-        case V::GateSpot: co_return unsupported("продажа", venue);
-        case V::KucoinSpot: co_return unsupported("продажа", venue);
-        case V::BingxSpot: co_return unsupported("продажа", venue);
-        case V::BitgetSpot: co_return unsupported("продажа", venue);
-        case V::HtxSpot: co_return unsupported("продажа", venue);
-        case V::XtSpot: co_return unsupported("продажа", venue);
+        case V::OkxSpot: co_return co_await okx::spot_market_sell(session, symbol, quantity_text);
+        case V::GateSpot: co_return co_await gate::spot_market_sell(session, symbol, quantity_text);
+        case V::KucoinSpot: co_return co_await kucoin::spot_market_sell(session, symbol, quantity_text);
+        case V::BingxSpot: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BitgetSpot: co_return co_await bitget::spot_market_sell(session, symbol, quantity_text);
+        case V::HtxSpot: co_return co_await htx::spot_market_sell(session, pairs, symbol, quantity_text);
+        case V::XtSpot: co_return co_await xt::spot_market_sell(session, symbol, quantity_text);
         // The rest of the spot venues.
-        case V::HlSpot: co_return unsupported("продажа", venue);
-        case V::CdcSpot: co_return unsupported("продажа", venue);
-        case V::UpbitKrw: co_return unsupported("продажа", venue);
-        case V::BithumbKrw: co_return unsupported("продажа", venue);
-        case V::WhitebitSpot: co_return unsupported("продажа", venue);
-        case V::BitfinexSpot: co_return unsupported("продажа", venue);
-        case V::LbankSpot: co_return unsupported("продажа", venue);
-        case V::KrakenSpot: co_return unsupported("продажа", venue);
+        case V::HlSpot:
+            co_return co_await hyperliquid::spot_market_sell(session, pairs, std::move(symbol),
+                                                             std::move(quantity_text));
+        case V::CdcSpot:
+            co_return co_await cdc::spot_market_sell(session, std::move(symbol), std::move(quantity_text));
+        case V::UpbitKrw:
+            co_return co_await upbit::spot_market_sell(session, std::move(symbol), std::move(quantity_text));
+        case V::BithumbKrw:
+            co_return co_await upbit::spot_market_sell(session, std::move(symbol), std::move(quantity_text));
+        case V::WhitebitSpot:
+            co_return co_await whitebit::spot_market_sell(session, std::move(symbol),
+                                                          std::move(quantity_text));
+        case V::BitfinexSpot:
+            co_return co_await bitfinex::spot_market_sell(session, std::move(symbol),
+                                                          std::move(quantity_text));
+        case V::LbankSpot:
+            co_return co_await lbank::spot_market_sell(session, std::move(symbol), std::move(quantity_text));
+        case V::KrakenSpot:
+            co_return co_await kraken::spot_market_sell(session, pairs, std::move(symbol),
+                                                        std::move(quantity_text));
         // Not spot venues.
-        case V::Vornex: co_return unsupported("продажа", venue);
-        case V::BinanceUsdm: co_return unsupported("продажа", venue);
-        case V::BybitLinear: co_return unsupported("продажа", venue);
-        case V::OkxSwap: co_return unsupported("продажа", venue);
-        case V::BitgetUsdt: co_return unsupported("продажа", venue);
-        case V::GateUsdt: co_return unsupported("продажа", venue);
-        case V::MexcUsdt: co_return unsupported("продажа", venue);
-        case V::KucoinUsdt: co_return unsupported("продажа", venue);
-        case V::BingxSwap: co_return unsupported("продажа", venue);
-        case V::HtxLinear: co_return unsupported("продажа", venue);
-        case V::Hyperliquid: co_return unsupported("продажа", venue);
-        case V::AsterUsdm: co_return unsupported("продажа", venue);
-        case V::PhemexUsdt: co_return unsupported("продажа", venue);
-        case V::BlofinUsdt: co_return unsupported("продажа", venue);
-        case V::XtUsdt: co_return unsupported("продажа", venue);
-        case V::BitunixUsdt: co_return unsupported("продажа", venue);
-        case V::WhitebitUsdt: co_return unsupported("продажа", venue);
-        case V::KrakenPerp: co_return unsupported("продажа", venue);
-        case V::CdcPerp: co_return unsupported("продажа", venue);
-        case V::OrangexUsdt: co_return unsupported("продажа", venue);
-        case V::OurbitUsdt: co_return unsupported("продажа", venue);
-        case V::LighterPerp: co_return unsupported("продажа", venue);
-        case V::ApexUsdt: co_return unsupported("продажа", venue);
-        case V::GrvtPerp: co_return unsupported("продажа", venue);
-        case V::BinanceCoinm: co_return unsupported("продажа", venue);
-        case V::BitfinexPerp: co_return unsupported("продажа", venue);
-        case V::WeexUsdt: co_return unsupported("продажа", venue);
+        case V::Vornex: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BinanceUsdm: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BybitLinear: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::OkxSwap: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BitgetUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::GateUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::MexcUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::KucoinUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BingxSwap: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::HtxLinear: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::Hyperliquid: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::AsterUsdm: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::PhemexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BlofinUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::XtUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BitunixUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::WhitebitUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::KrakenPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::CdcPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::OrangexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::OurbitUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::LighterPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::ApexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::GrvtPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BinanceCoinm: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BitfinexPerp: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::WeexUsdt: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
     }
     co_return unsupported("продажа", venue);
 }

@@ -1,6 +1,20 @@
 #include "venues/dispatch/open_orders.hpp"
 
+#include "venues/bingx/spot_orders.hpp"
+#include "venues/bitfinex/spot_orders.hpp"
+#include "venues/bitget/spot_orders.hpp"
+#include "venues/cdc/spot_orders.hpp"
 #include "venues/dispatch/unsupported.hpp"
+#include "venues/gate/spot_orders.hpp"
+#include "venues/htx/spot_orders.hpp"
+#include "venues/hyperliquid/spot_orders.hpp"
+#include "venues/kraken/spot_orders.hpp"
+#include "venues/kucoin/spot_orders.hpp"
+#include "venues/lbank/spot_orders.hpp"
+#include "venues/okx/spot_orders.hpp"
+#include "venues/upbit/spot_orders.hpp"
+#include "venues/whitebit/spot_orders.hpp"
+#include "venues/xt/spot_orders.hpp"
 
 namespace dudovevo {
 
@@ -13,50 +27,50 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
         // Spot venues with requests of their own.
         case V::BinanceSpot: co_return unsupported("ордера", venue);
         case V::BybitSpot: co_return unsupported("ордера", venue);
-        case V::OkxSpot: co_return unsupported("ордера", venue);
-        case V::GateSpot: co_return unsupported("ордера", venue);
-        case V::KucoinSpot: co_return unsupported("ордера", venue);
-        case V::BingxSpot: co_return unsupported("ордера", venue);
-        case V::BitgetSpot: co_return unsupported("ордера", venue);
-        case V::HtxSpot: co_return unsupported("ордера", venue);
-        case V::XtSpot: co_return unsupported("ордера", venue);
+        case V::OkxSpot: co_return co_await okx::spot_open_orders(session, connection_id);
+        case V::GateSpot: co_return co_await gate::spot_open_orders(session, connection_id);
+        case V::KucoinSpot: co_return co_await kucoin::spot_open_orders(session, connection_id);
+        case V::BingxSpot: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BitgetSpot: co_return co_await bitget::spot_open_orders(session, connection_id);
+        case V::HtxSpot: co_return co_await htx::spot_open_orders(session, pairs, connection_id);
+        case V::XtSpot: co_return co_await xt::spot_open_orders(session, connection_id);
         // The rest of the spot venues.
-        case V::HlSpot: co_return unsupported("ордера", venue);
-        case V::CdcSpot: co_return unsupported("ордера", venue);
-        case V::UpbitKrw: co_return unsupported("ордера", venue);
-        case V::BithumbKrw: co_return unsupported("ордера", venue);
-        case V::WhitebitSpot: co_return unsupported("ордера", venue);
-        case V::BitfinexSpot: co_return unsupported("ордера", venue);
-        case V::LbankSpot: co_return unsupported("ордера", venue);
-        case V::KrakenSpot: co_return unsupported("ордера", venue);
+        case V::HlSpot: co_return co_await hyperliquid::spot_open_orders(session, pairs, connection_id);
+        case V::CdcSpot: co_return co_await cdc::spot_open_orders(session, connection_id);
+        case V::UpbitKrw: co_return co_await upbit::spot_open_orders(session, connection_id);
+        case V::BithumbKrw: co_return co_await upbit::spot_open_orders(session, connection_id);
+        case V::WhitebitSpot: co_return co_await whitebit::spot_open_orders(session, connection_id);
+        case V::BitfinexSpot: co_return co_await bitfinex::spot_open_orders(session, connection_id);
+        case V::LbankSpot: co_return co_await lbank::spot_open_orders(session, pairs, connection_id);
+        case V::KrakenSpot: co_return co_await kraken::spot_open_orders(session, pairs, connection_id);
         // Not spot venues.
-        case V::Vornex: co_return unsupported("ордера", venue);
-        case V::BinanceUsdm: co_return unsupported("ордера", venue);
-        case V::BybitLinear: co_return unsupported("ордера", venue);
-        case V::OkxSwap: co_return unsupported("ордера", venue);
-        case V::BitgetUsdt: co_return unsupported("ордера", venue);
-        case V::GateUsdt: co_return unsupported("ордера", venue);
-        case V::MexcUsdt: co_return unsupported("ордера", venue);
-        case V::KucoinUsdt: co_return unsupported("ордера", venue);
-        case V::BingxSwap: co_return unsupported("ордера", venue);
-        case V::HtxLinear: co_return unsupported("ордера", venue);
-        case V::Hyperliquid: co_return unsupported("ордера", venue);
-        case V::AsterUsdm: co_return unsupported("ордера", venue);
-        case V::PhemexUsdt: co_return unsupported("ордера", venue);
-        case V::BlofinUsdt: co_return unsupported("ордера", venue);
-        case V::XtUsdt: co_return unsupported("ордера", venue);
-        case V::BitunixUsdt: co_return unsupported("ордера", venue);
-        case V::WhitebitUsdt: co_return unsupported("ордера", venue);
-        case V::KrakenPerp: co_return unsupported("ордера", venue);
-        case V::CdcPerp: co_return unsupported("ордера", venue);
-        case V::OrangexUsdt: co_return unsupported("ордера", venue);
-        case V::OurbitUsdt: co_return unsupported("ордера", venue);
-        case V::LighterPerp: co_return unsupported("ордера", venue);
-        case V::ApexUsdt: co_return unsupported("ордера", venue);
-        case V::GrvtPerp: co_return unsupported("ордера", venue);
-        case V::BinanceCoinm: co_return unsupported("ордера", venue);
-        case V::BitfinexPerp: co_return unsupported("ордера", venue);
-        case V::WeexUsdt: co_return unsupported("ордера", venue);
+        case V::Vornex: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BinanceUsdm: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BybitLinear: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::OkxSwap: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BitgetUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::GateUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::MexcUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::KucoinUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BingxSwap: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::HtxLinear: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::Hyperliquid: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::AsterUsdm: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::PhemexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BlofinUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::XtUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BitunixUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::WhitebitUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::KrakenPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::CdcPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::OrangexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::OurbitUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::LighterPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::ApexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::GrvtPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BinanceCoinm: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::BitfinexPerp: co_return co_await bingx::spot_open_orders(session, connection_id);
+        case V::WeexUsdt: co_return co_await bingx::spot_open_orders(session, connection_id);
     }
     co_return unsupported("ордера", venue);
 }

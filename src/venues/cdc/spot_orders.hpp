@@ -1,0 +1,36 @@
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "market/order_row.hpp"
+#include "venues/dispatch/open_orders.hpp"
+#include "venues/dispatch/place_limit_order.hpp"
+#include "venues/key_check.hpp"
+#include "venues/spot_pair_caches.hpp"
+#include "venues/venue_session.hpp"
+
+namespace dudovevo::cdc {
+
+SignedCall spot_place_call(const LimitOrder& order);
+SignedCall spot_sell_call(std::string_view symbol, std::string_view quantity_text);
+SignedCall spot_open_orders_call();
+
+SpotPlaced read_spot_place_reply(const boost::json::value& payload);
+// A spot limit order: "LIMIT" on an instrument with "_" in its name (the perpetuals have none).
+bool is_cdc_limit_order_row(const boost::json::value& row);
+std::optional<OrderRow> read_cdc_open_order(const boost::json::value& row, std::uint32_t connection_id);
+
+boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& session, SpotPairCache& pairs,
+                                                                  LimitOrder order);
+boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session, std::string symbol,
+                                                      std::string quantity_text);
+boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& session,
+                                                               std::uint32_t connection_id);
+
+}  // namespace dudovevo::cdc

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/file_io.hpp"
+#include "core/platform/process.hpp"
+#include "ladder/ladder_model.hpp"
+#include "shell/theme.hpp"
+#include "window/fake_binance_venue.hpp"
+#include "window/window_session.hpp"
+
+namespace dudovevo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kService = "Kestrix Dudovevo";
+// An id no other window test uses: the tests share one throw-away keyring.
+constexpr const char* kConnectionId = "8";
+constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
+
+// Where the window puts the first column's rows (as in the ladder's window test).
+constexpr int kBodyTop = 36 + 32;
+constexpr int kBodyBottom = 900 - 28;
+constexpr int kRow = 17;
+constexpr int kOrderCellX = 640;
+constexpr int kPriceCellX = 585;
+constexpr int kColumnLeft = 200;
+constexpr int kColumnRight = 800;  // the second column stays empty
+
+std::string account(const std::string& item) {
+    return std::string("connection-") + kConnectionId + "-" + item + "-v2";
+}
+
+bool store_secret(const std::string& name, const std::string& value) {
+    auto stored =
+        run_process({"secret-tool", "store", "--label=" + name, "service", kService, "account", name}, value);
+    return stored && stored->exit_code == 0;
+}
+
+void clear_secret(const std::string& name) {
+    (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
+}
+
+// A price as a regular expression matches it.
+std::string escaped(const std::string& price) { return std::regex_replace(price, std::regex("\\."), "\\."); }
+
+Rgb rgb_of(std::uint32_t rgba) {
+    return {static_cast<std::uint8_t>(rgba & 0xff), static_cast<std::uint8_t>(rgba >> 8 & 0xff),
+            static_cast<std::uint8_t>(rgba >> 16 & 0xff)};
+}
+
+Rgb theme_rgb(std::string_view key) {
+    const Rgba c = theme_colour(default_theme(), key);
+    return {c.r, c.g, c.b};
+}
+
+std::optional<int> first_row_in(const Picture& p, int x, const Rgb& colour) {
+    for (int y = kBodyTop; y < kBodyBottom; ++y) {
+        if (p.at(x, y) == colour) return y;
+    }
+    return std::nullopt;
+}
+
+// The right-most x on the row's middle line painted in the colour, if any.
+std::optional<int> last_x_in_row(const Picture& p, int row_top, const Rgb& colour) {
+    std::optional<int> found;
+    const int y = row_top + kRow / 2;
+    for (int x = kColumnLeft; x < kColumnRight; ++x) {
+        if (p.at(x, y) == colour) found = x;
+    }
+    return found;
+}
+
+class OrderWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { folder_ = make_window_test_folder(); }
+
+    void TearDown() override {
+        session_.reset();
+        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_secret(account(item));
+        finish_window_test_folder(folder_, HasFailure());
+    }
+
+    // Frames until `ok` holds or ten seconds have passed.
+    bool wait_until(const std::function<bool()>& ok) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
+        return ok();
+    }
+
+    std::string log() const { return read_file(session_->data_folder() / "dudovevo.log").value_or(""); }
+
+    void save(const std::string& name) {
+        std::error_code ec;
+        fs::copy_file(folder_ / "screenshot.png", folder_ / (name + ".png"),
+                      fs::copy_options::overwrite_existing, ec);
+    }
+
+    FakeBinanceVenue venue_;
+    fs::path folder_;
+    std::unique_ptr<WindowSession> session_;
+};
+
+TEST_F(OrderWindowTest, ClicksOnAConnectedBinanceLadderPlaceOrdersAtTheRowsPriceAndSide) {
+    // The terminal reads keys under the real service name, so this needs the throw-away Secret Service
+    // of scripts/with-secret-service; never the user's own keyring.
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    ASSERT_TRUE(store_secret(account("api-key"), "KEY-order-window"));
+    ASSERT_TRUE(store_secret(account("api-secret"), "SECRET-order-window"));
+    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+    fs::create_directories(data);
+    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
+    ASSERT_TRUE(write_file_atomic(
+        data / "connections.json",
+        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
+            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
+    WindowSession& w = *session_;
+    ASSERT_TRUE(wait_until([&] { return log().find(kAccepted) != std::string::npos; })) << log();
+
+    // The book stands still (no frame released): the best bid is the venue's first, 100.0.
+    std::optional<int> bid_top;
+    ASSERT_TRUE(wait_until([&] {
+        bid_top = first_row_in(w.screenshot(), kOrderCellX, theme_rgb("best_bid"));
+        return bid_top.has_value();
+    })) << "no best bid drawn";
+    const int row_top = *bid_top + 4 * kRow;  // four rows below the best bid
+    const std::string row_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid - 4);
+
+    w.click(kPriceCellX, row_top + kRow / 2);
+    const std::regex placed("BTCUSDT BUY " + escaped(row_price) + " x ([0-9.]+): [0-9]+ ms \\(NEW\\)");
+    std::smatch line;
+    std::string text;
+    EXPECT_TRUE(wait_until([&] {
+        text = log();
+        return std::regex_search(text, line, placed);
+    })) << text;
+    ASSERT_FALSE(line.empty()) << text;
+    const std::string quantity = line[1];
+
+    // Exactly one order at the venue, a GTC limit buy at the row's price.
+    const std::vector<RecordedRequest> orders = venue_.rest_requests("POST", "/fapi/v1/order");
+    ASSERT_EQ(orders.size(), 1u);
+    const std::string sent =
+        "/fapi/v1/order?symbol=BTCUSDT&side=BUY&type=LIMIT&timeInForce=GTC&price=" + row_price +
+        "&quantity=" + quantity + "&";
+    EXPECT_TRUE(orders[0].target.starts_with(sent)) << orders[0].target;
+
+    // The row shows the own buy; its cancel cross sends the venue's id, which a row still pending
+    // would not: so the placeholder has taken it.
+    const Picture shown = w.screenshot();
+    save("placed");
+    EXPECT_TRUE(last_x_in_row(shown, row_top, rgb_of(kOwnBuyBox))) << "no own order box on the row";
+    const std::optional<int> cross_x = last_x_in_row(shown, row_top, rgb_of(kCancelCross));
+    ASSERT_TRUE(cross_x) << "no cancel cross on the row";
+    w.click(*cross_x, row_top + kRow / 2);
+    const std::string venue_id = std::to_string(FakeBinanceVenue::kFirstOrderId);
+    EXPECT_TRUE(wait_until([&] { return !venue_.rest_requests("DELETE", "/fapi/v1/order").empty(); }));
+    const std::vector<RecordedRequest> cancels = venue_.rest_requests("DELETE", "/fapi/v1/order");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_TRUE(cancels[0].target.starts_with("/fapi/v1/order?symbol=BTCUSDT&orderId=" + venue_id + "&"))
+        << cancels[0].target;
+    EXPECT_TRUE(wait_until([&] { return log().find("BTCUSDT cancel " + venue_id) != std::string::npos; }))
+        << log();
+    // The cross cancels; it places nothing.
+    EXPECT_EQ(venue_.rest_requests("POST", "/fapi/v1/order").size(), 1u);
+
+    // A right click four rows above the best ask, which stands a row above the best bid, sells there.
+    const int sell_top = *bid_top - 5 * kRow;
+    const std::string sell_price = FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid + 5);
+    w.click(kPriceCellX, sell_top + kRow / 2, 3);
+    const std::regex sold("BTCUSDT SELL " + escaped(sell_price) + " x " + escaped(quantity) +
+                          ": [0-9]+ ms \\(NEW\\)");
+    EXPECT_TRUE(wait_until([&] {
+        text = log();
+        return std::regex_search(text, sold);
+    })) << text;
+    const std::vector<RecordedRequest> both = venue_.rest_requests("POST", "/fapi/v1/order");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(both[1].target.starts_with(
+        "/fapi/v1/order?symbol=BTCUSDT&side=SELL&type=LIMIT&timeInForce=GTC&price=" + sell_price +
+        "&quantity=" + quantity + "&"))
+        << both[1].target;
+}
+
+}  // namespace
+}  // namespace dudovevo
