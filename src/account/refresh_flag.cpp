@@ -2,8 +2,10 @@
 
 namespace dudovevo {
 
-bool FlagRefreshGate::admit(Clock::time_point now) {
-    if (last_start_ && now - *last_start_ <= kMinGap) return false;
+bool FlagRefreshGate::admit(Clock::time_point now, bool flag_taken) {
+    pending_ = pending_ || flag_taken;
+    if (!pending_ || (last_start_ && now - *last_start_ <= kMinGap)) return false;
+    pending_ = false;
     last_start_ = now;
     return true;
 }

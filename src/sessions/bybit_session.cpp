@@ -5,6 +5,7 @@
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
+#include "venues/bybit/account.hpp"
 #include "venues/bybit/clock.hpp"
 #include "venues/bybit/reply.hpp"
 #include "venues/bybit/signing.hpp"
@@ -47,9 +48,10 @@ boost::asio::awaitable<Result<json::value>> bybit_signed_request(BybitClient& cl
     co_return bybit::reply_result(reply->status, reply->body);
 }
 
-boost::asio::awaitable<Result<json::value>> bybit_position_list(BybitClient& client) {
-    co_return co_await bybit_signed_request(client, "/v5/position/list",
-                                            "category=linear&settleCoin=USDT&limit=200", false);
+boost::asio::awaitable<Result<json::value>> bybit_position_list(BybitClient& client, std::string cursor) {
+    std::string path(bybit::kPositionListPath);
+    std::string query = bybit::page_query(bybit::kPositionListQuery, cursor);
+    co_return co_await bybit_signed_request(client, std::move(path), std::move(query), false);
 }
 
 boost::asio::awaitable<Result<void>> sync_bybit_server_time(BybitClient& client) {

@@ -41,8 +41,9 @@ boost::asio::awaitable<Result<HttpResponse>> bybit_send_call(BybitClient& client
 boost::asio::awaitable<Result<boost::json::value>> bybit_signed_request(BybitClient& client, std::string path,
                                                                         std::string payload, bool post);
 
-// Linear USDT-settled positions, up to 200.
-boost::asio::awaitable<Result<boost::json::value>> bybit_position_list(BybitClient& client);
+// Linear USDT-settled positions, up to 200 a page; `cursor` asks for the page after the first.
+boost::asio::awaitable<Result<boost::json::value>> bybit_position_list(BybitClient& client,
+                                                                       std::string cursor = {});
 
 // Sets time_offset_ms from the venue's time reply; "no server time" leaves it as it was.
 boost::asio::awaitable<Result<void>> sync_bybit_server_time(BybitClient& client);

@@ -7,6 +7,7 @@
 #include "shell/connection_edits.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "trading/connect_connection.hpp"
+#include "trading/default_private_streams.hpp"
 #include "trading/verify_connection_keys.hpp"
 #include "venues/venue_registry.hpp"
 
@@ -31,7 +32,7 @@ void connect_with_held_keys(DudovevoApp& app, std::uint32_t connection_id) {
 }  // namespace
 
 void check_keys_on_connect(DudovevoApp& app) {
-    app.trading.starters = default_connect_starters({}, connection_key_check);
+    app.trading.starters = default_connect_starters(default_private_streams(), connection_key_check);
 }
 
 void connect_connection(DudovevoApp& app, std::uint32_t connection_id, std::string_view api_key,

@@ -10,7 +10,8 @@ namespace dudovevo {
 
 struct DudovevoApp;
 
-// From here on a connect checks the keys at the venue and logs what it said.
+// From here on a connect checks the keys at the venue and logs what it said, and starts the
+// connection's private stream.
 void check_keys_on_connect(DudovevoApp& app);
 
 // Connects the connection with the given key and secret and the pass phrase held for it, as its

@@ -113,7 +113,7 @@ void connect_connection(TradingState& state, const ConnectRequest& request) {
         state.key_check_tasks[id] =
             state.starters.verify_keys(state.runtime, *client, state.log, state.status, id);
     }
-    state.slow_refresh_at.reset();
+    state.refresh_schedule.ask(id);
 }
 
 void disconnect_connection(TradingState& state, std::uint32_t connection_id) {

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "account/refresh.hpp"
 #include "account/refresh_flag.hpp"
+#include "account/refresh_schedule.hpp"
 #include "account/row_lists.hpp"
 #include "core/connections.hpp"
 #include "core/log.hpp"
@@ -58,8 +60,9 @@ struct TradingState {
     std::unordered_map<std::uint32_t, ConnectionClient> connection_clients;  // by connection id
     std::map<std::uint32_t, TaskHandle> private_stream_tasks;                // by connection id
     std::map<std::uint32_t, TaskHandle> key_check_tasks;  // the latest check of each connection
-    // When the orders and positions of every client were last refreshed; none: at the next frame.
-    std::optional<std::int64_t> slow_refresh_at;
+    // The frame's refresh timers and the numbers that keep a slow answer from replacing a newer one.
+    RefreshSchedule refresh_schedule;
+    std::shared_ptr<RefreshGenerations> refresh_generations = std::make_shared<RefreshGenerations>();
 
     KeyStore store_keys;
     ConnectStarters starters;
@@ -83,7 +86,7 @@ std::string client_label(const ConnectionClient& client);
 
 // Checks the keys, builds the client, stores the keys when the connection keeps them, registers the
 // client (replacing and aborting the connection's previous one), starts its private stream and its
-// key check and asks for a refresh of orders and positions. A refusal is one log line.
+// key check and asks for a refresh of its orders and positions at the next frame. A refusal is one log line.
 void connect_connection(TradingState& state, const ConnectRequest& request);
 
 // Drops the connection's client and aborts its private stream and key check; other tasks still

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/placeholder_orders.hpp"
 #include "core/task.hpp"
 #include "trading/order_requests.hpp"
 
@@ -18,21 +19,6 @@ using SteadyClock = std::chrono::steady_clock;
 std::int64_t elapsed_ms(SteadyClock::time_point start, SteadyClock::time_point end) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
     return std::max<std::int64_t>(ms, 0);
-}
-
-// Under the list's one hold: the placeholder takes the venue's id, unless the private stream brought
-// the row first or the order rests nowhere; then every id-less row of the connection goes.
-void settle_placeholder(std::vector<OrderRow>& rows, const PlaceOrderJob& job,
-                        const std::optional<std::string>& venue_id) {
-    const auto ours = [&](const OrderRow& row) { return row.connection_id == job.connection_id; };
-    const bool streamed = venue_id && std::any_of(rows.begin(), rows.end(), [&](const OrderRow& row) {
-                              return ours(row) && row.order_id == *venue_id;
-                          });
-    const auto placeholder = std::find_if(rows.begin(), rows.end(), [&](const OrderRow& row) {
-        return ours(row) && row.order_id == job.placeholder_id;
-    });
-    if (placeholder != rows.end()) placeholder->order_id = venue_id && !streamed ? *venue_id : std::string();
-    std::erase_if(rows, [&](const OrderRow& row) { return ours(row) && row.order_id.empty(); });
 }
 
 void drop_placeholders(std::vector<OrderRow>& rows, const PlaceOrderJob& job) {
@@ -63,7 +49,7 @@ boost::asio::awaitable<void> place_order_task(PlaceOrderJob job) {
     std::string line;
     if (placed) {
         job.orders->with_rows([&](std::vector<OrderRow>& rows) {
-            settle_placeholder(rows, job, placed->order_id);
+            settle_placeholder(rows, job.connection_id, job.placeholder_id, placed->order_id);
             line = head + " x " + job.quantity_text + ": " + elapsed + " ms (" + placed->status + ")";
         });
     } else {

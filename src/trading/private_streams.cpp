@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "trading/venue_private_stream.hpp"
+
 namespace dudovevo {
 namespace {
 
@@ -42,8 +44,13 @@ TaskHandle start_private_stream(Runtime& rt, const ConnectionClient& client, Pri
             if (!streams.bybit) break;
             return spawn(rt, "bybit private stream",
                          bybit_private_stream_task(client.bybit_client(), std::move(context), streams.bybit));
-        case ConnectionClientKind::Binance: break;
-        case ConnectionClientKind::Venue: break;
+        case ConnectionClientKind::Binance:
+            if (!streams.binance) break;
+            return spawn(rt, "binance user stream",
+                         streams.binance(client.binance_client(), std::move(context)));
+        case ConnectionClientKind::Venue:
+            return spawn(rt, "venue private stream",
+                         venue_private_stream_task(client.venue_client(), std::move(context)));
         case ConnectionClientKind::Spot: break;  // spot rows come from polling
     }
     return spawn(rt, "private stream", ends_at_once());

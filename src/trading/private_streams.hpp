@@ -31,10 +31,14 @@ struct PrivateStreamContext {
 using BybitPrivateStream = std::function<boost::asio::awaitable<Result<void>>(
     std::shared_ptr<BybitClient> client, PrivateStreamContext context, bool& announced)>;
 
-// The stream runs of each variant. The streams themselves come later; until then a variant
-// without one gets a task that ends at once.
+// The Binance-style user-data stream: its own supervisor, it never returns by itself.
+using BinanceUserStream = std::function<boost::asio::awaitable<void>(std::shared_ptr<BinanceClient> client,
+                                                                     PrivateStreamContext context)>;
+
+// The stream runs of each variant; a variant whose run is empty gets a task that ends at once.
 struct PrivateStreams {
-    BybitPrivateStream bybit;
+    BybitPrivateStream bybit{};
+    BinanceUserStream binance{};
 };
 
 // Runs the stream for ever: after each end, "bybit private stream: {}" on standard error when it

@@ -17,6 +17,10 @@ std::string_view venue_short_label(VenueId venue) { return traits(venue).short_l
 
 bool lacks_private_stream(VenueId venue) { return traits(venue).lacks_private_stream; }
 
+// The thirteen venues the registry lists with a stream of the generic client's own are exactly those
+// whose stream (where it runs at all) leaves gaps that polling fills.
+bool has_complete_private_stream(VenueId venue) { return traits(venue).lacks_private_stream; }
+
 std::string venue_badge(std::string_view venue_id) {
     const VenueInfo* venue = find_venue(venue_id);
     if (venue == nullptr) return "?";

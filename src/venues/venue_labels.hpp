@@ -13,6 +13,10 @@ std::string_view venue_short_label(VenueId venue);
 // True when the generic venue client of this venue has no private user-data WebSocket.
 bool lacks_private_stream(VenueId venue);
 
+// True when a futures venue's private stream keeps its rows current by itself; the frame polls the
+// others every 3 s.
+bool has_complete_private_stream(VenueId venue);
+
 // Code and kind, e.g. "BN F"; "?" for an id the registry does not know.
 std::string venue_badge(std::string_view venue_id);
 

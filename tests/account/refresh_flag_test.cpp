@@ -21,26 +21,30 @@ TEST(RefreshFlag, TwoRequestsBeforeATakeGiveOneRefresh) {
     EXPECT_TRUE(take_refresh_request(*flag));
 }
 
-TEST(FlagRefreshGate, AtMostOneStartPerGap) {
+TEST(FlagRefreshGate, AtMostOneStartPerGapAndNoRequestLost) {
     const FlagRefreshGate::Clock::time_point t0{10s};
     struct Step {
         std::chrono::milliseconds after_t0;
-        bool admitted;
+        bool flag_taken;
+        bool started;
     };
     const Step steps[] = {
-        {0ms, true},
-        // Within 0.7 s of the last start, the edge included: consumed without a refresh.
-        {500ms, false},
-        {700ms, false},
-        {701ms, true},
-        // Refused takes do not move the last start.
-        {1000ms, false},
-        {1402ms, true},
+        {0ms, false, false},
+        {100ms, true, true},
+        // Taken within 0.7 s of the last start, the edge included: kept for later.
+        {600ms, true, false},
+        {700ms, true, false},
+        {800ms, false, false},
+        {801ms, false, true},
+        // Nothing taken since: nothing starts, however long the wait.
+        {2000ms, false, false},
+        {3000ms, true, true},
+        {3100ms, false, false},
     };
     FlagRefreshGate gate;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.after_t0.count());
-        EXPECT_EQ(gate.admit(t0 + s.after_t0), s.admitted);
+        EXPECT_EQ(gate.admit(t0 + s.after_t0, s.flag_taken), s.started);
     }
 }
 

@@ -129,7 +129,9 @@ class ConnectConnectionTest : public ::testing::Test {
 
 TEST_F(ConnectConnectionTest, KeysAreTrimmedForTheClientAndTheStore) {
     const ConnectionProfile p = profile(1, "binance_usdm");
-    state_.slow_refresh_at = 12345;
+    // The first frame's round of every client is past.
+    const RefreshSchedule::Clock::time_point t0{100s};
+    (void)state_.refresh_schedule.next(t0, false, false, {});
     connect(&p, "  key-1 ", "\tsecret-1 \n");
 
     ASSERT_EQ(state_.connection_clients.size(), 1u);
@@ -144,7 +146,12 @@ TEST_F(ConnectConnectionTest, KeysAreTrimmedForTheClientAndTheStore) {
     EXPECT_EQ(streams_[0].connection_id, 1u);
     ASSERT_EQ(checks_.size(), 1u);
     EXPECT_EQ(checks_[0].connection_id, 1u);
-    EXPECT_FALSE(state_.slow_refresh_at);  // the next frame refreshes at once
+    // The next frame refreshes the new connection at once, and only then.
+    const RefreshCandidate connected[] = {
+        {.connection_id = 1, .kind = RefreshKind::Binance, .enabled = true}};
+    EXPECT_EQ(state_.refresh_schedule.next(t0 + 1s, false, false, connected).connections,
+              std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(state_.refresh_schedule.next(t0 + 2s, false, false, connected).connections.empty());
     EXPECT_TRUE(logged().empty());
 }
 

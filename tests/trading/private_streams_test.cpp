@@ -93,7 +93,7 @@ TEST_F(PrivateStreamsTest, TheBybitTaskWaitsBetweenRunsUntilAborted) {
 TEST_F(PrivateStreamsTest, EveryVariantWithoutAStreamEndsAtOnce) {
     const struct {
         const char* venue;
-    } cases[] = {{"binance_usdm"}, {"bybit_linear"}, {"okx_swap"}, {"binance_spot"}};
+    } cases[] = {{"binance_usdm"}, {"bybit_linear"}, {"phemex_usdt"}, {"binance_spot"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.venue);
         auto client = new_connection_client(c.venue, Credentials{"k", "s", "p"});
@@ -114,6 +114,22 @@ TEST_F(PrivateStreamsTest, ABybitClientRunsItsStreamWhenThereIsOne) {
     task.abort();
     task.join();
     (void)testing::internal::GetCapturedStderr();
+}
+
+TEST_F(PrivateStreamsTest, ABinanceClientRunsItsUserStreamWhenThereIsOne) {
+    auto seen = std::make_shared<std::atomic<std::uint32_t>>(0);
+    PrivateStreams streams;
+    streams.binance = [seen](std::shared_ptr<BinanceClient> client,
+                             PrivateStreamContext context) -> asio::awaitable<void> {
+        EXPECT_EQ(client->label, "AsterDex");
+        seen->store(context.connection_id);
+        co_return;
+    };
+    auto client = new_connection_client("aster_usdm", Credentials{"k", "s", ""});
+    ASSERT_TRUE(client);
+    TaskHandle task = start_private_stream(rt_, *client, context_, streams);
+    task.join();
+    EXPECT_EQ(seen->load(), 42u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace dudovevo {
@@ -49,6 +50,18 @@ TEST(LacksPrivateStreamTest, OnlyListedVenuesHaveAStream) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string{stored_id(c.venue)});
         EXPECT_EQ(lacks_private_stream(c.venue), c.lacks);
+    }
+}
+
+TEST(HasCompletePrivateStreamTest, TheFrameComplementsThirteenVenues) {
+    using V = VenueId;
+    const std::set<VenueId> polled = {V::XtUsdt,      V::CdcPerp,     V::MexcUsdt,     V::WeexUsdt,
+                                      V::GrvtPerp,    V::HtxLinear,   V::PhemexUsdt,   V::KrakenPerp,
+                                      V::Hyperliquid, V::OrangexUsdt, V::WhitebitUsdt, V::BinanceCoinm,
+                                      V::BitfinexPerp};
+    for (const VenueId venue : all_venues()) {
+        SCOPED_TRACE(std::string{stored_id(venue)});
+        EXPECT_EQ(has_complete_private_stream(venue), !polled.contains(venue));
     }
 }
 

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/file_io.hpp"
 #include "core/platform/process.hpp"
 #include "window/fake_binance_venue.hpp"
+#include "window/fake_bybit_venue.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -30,8 +32,8 @@ constexpr const char* kApiSecret = "SECRET-connect-window-4048";
 constexpr const char* kConnectionId = "7";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 
-std::string account(const std::string& item) {
-    return std::string("connection-") + kConnectionId + "-" + item + "-v2";
+std::string account(const std::string& item, const std::string& connection_id = kConnectionId) {
+    return "connection-" + connection_id + "-" + item + "-v2";
 }
 
 bool store_secret(const std::string& name, const std::string& value) {
@@ -67,26 +69,45 @@ std::size_t signed_requests(const FakeBinanceVenue& venue) {
     return n;
 }
 
+// A venue fake as the account test drives it.
+struct AccountVenue {
+    const char* exchange;
+    std::string endpoints_json;
+    std::function<void(std::string, std::string)> set_account;
+    std::function<std::vector<RecordedRequest>()> requests;
+    std::string key_check_path;  // the connect's first request
+    std::string orders_path;
+    std::string positions_path;
+    std::string resting_buy;  // three rows under the best bid, as the venue writes it
+    std::string short_position;
+};
+
 class ConnectWindowTest : public ::testing::Test {
   protected:
     void SetUp() override { folder_ = make_window_test_folder(); }
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_secret(account(item));
+        for (const char* item : {"api-key", "api-secret", "api-pass"})
+            clear_secret(account(item, connection_id_));
         finish_window_test_folder(folder_, HasFailure());
     }
 
-    // Frames until `ok` holds or ten seconds have passed.
-    bool wait_until(const std::function<bool()>& ok) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // Frames until `ok` holds or `within` has passed.
+    bool wait_until(const std::function<bool()>& ok, std::chrono::seconds within = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
         while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
         return ok();
     }
 
     void click(Point p) { session_->click(p.x, p.y); }
 
+    // A connection of the venue with keys in the keyring shows the account's resting buy on the
+    // ladder soon after connecting, and drops it after the venue did.
+    void expect_account_rows_follow(const AccountVenue& v);
+
     FakeBinanceVenue venue_;
+    std::string connection_id_ = kConnectionId;
     fs::path folder_;
     std::unique_ptr<WindowSession> session_;
 };
@@ -114,9 +135,12 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     ASSERT_GE(signed_requests(venue_), 1u);
     for (const RecordedRequest& r : venue_.rest_requests()) {
         if (!contains(r.target, "signature=")) continue;
-        // The key check, and the column's leverage, sent once.
+        // The key check, the column's leverage (sent once) and the refresh of the account's orders and
+        // positions.
         EXPECT_TRUE(r.target.starts_with("/fapi/v1/positionSide/dual?") ||
-                    r.target.starts_with("/fapi/v1/leverage?symbol=BTCUSDT&leverage="))
+                    r.target.starts_with("/fapi/v1/leverage?symbol=BTCUSDT&leverage=") ||
+                    r.target.starts_with("/fapi/v1/openOrders?") ||
+                    r.target.starts_with("/fapi/v2/positionRisk?"))
             << r.target;
         EXPECT_EQ(r.header("X-MBX-APIKEY"), kApiKey);  // the keys from the keyring
     }
@@ -151,6 +175,94 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
         EXPECT_FALSE(contains(text, kApiKey)) << text;
         EXPECT_FALSE(contains(text, kApiSecret)) << text;
     }
+}
+
+// The own-order box of the first column, in the colour of a resting buy.
+bool shows_own_buy(const Picture& p) {
+    for (int y = 68; y < 872; ++y) {
+        for (int x = 560; x < 780; ++x) {
+            if (p.at(x, y) == (Rgb{89, 189, 185})) return true;
+        }
+    }
+    return false;
+}
+
+void ConnectWindowTest::expect_account_rows_follow(const AccountVenue& v) {
+    ASSERT_TRUE(store_secret(account("api-key", connection_id_), kApiKey));
+    ASSERT_TRUE(store_secret(account("api-secret", connection_id_), kApiSecret));
+    v.set_account(v.resting_buy, v.short_position);
+    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+    fs::create_directories(data);
+    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", v.endpoints_json));
+    ASSERT_TRUE(write_file_atomic(
+        data / "connections.json",
+        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":")") + v.exchange + R"(","id":)" +
+            connection_id_ + R"(,"name":"acc","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
+    WindowSession& w = *session_;
+
+    EXPECT_TRUE(wait_until([&] { return shows_own_buy(w.screenshot()); }));
+    // Both lists were asked for within a second of the connect's first request.
+    std::optional<std::chrono::steady_clock::time_point> connected, orders, positions;
+    for (const RecordedRequest& r : v.requests()) {
+        if (r.target.starts_with(v.key_check_path) && !connected) connected = r.arrived;
+        if (r.target.starts_with(v.orders_path) && !orders) orders = r.arrived;
+        if (r.target.starts_with(v.positions_path) && !positions) positions = r.arrived;
+    }
+    ASSERT_TRUE(connected && orders && positions);
+    EXPECT_LT(*orders - *connected, 1s);
+    EXPECT_LT(*positions - *connected, 1s);
+
+    // The order goes at the venue: the next 30-second round takes it off the ladder.
+    v.set_account("[]", "[]");
+    EXPECT_TRUE(wait_until([&] { return !shows_own_buy(w.screenshot()); }, 40s));
+    const std::string log = read_file(w.data_folder() / "dudovevo.log").value_or("");
+    EXPECT_FALSE(contains(log, "orders ERROR")) << log;
+    EXPECT_FALSE(contains(log, "positions ERROR")) << log;
+}
+
+TEST_F(ConnectWindowTest, BinanceOrdersReachTheLadderOnConnectAndFollowTheVenue) {
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    connection_id_ = "8";
+    expect_account_rows_follow(AccountVenue{
+        .exchange = "binance_usdm",
+        .endpoints_json = venue_.endpoints_json(),
+        .set_account = [&](std::string o, std::string p) { venue_.set_account(std::move(o), std::move(p)); },
+        .requests = [&] { return venue_.rest_requests(); },
+        .key_check_path = "/fapi/v1/positionSide/dual?",
+        .orders_path = "/fapi/v1/openOrders?",
+        .positions_path = "/fapi/v2/positionRisk?",
+        .resting_buy = R"([{"orderId":501,"symbol":"BTCUSDT","side":"BUY","price":")" +
+                       FakeBinanceVenue::btc_price(FakeBinanceVenue::kBtcFirstBid - 3) +
+                       R"(","origQty":"0.010","executedQty":"0.004"}])",
+        .short_position =
+            R"([{"symbol":"BTCUSDT","positionAmt":"-0.500","entryPrice":"100.0","leverage":"20"}])",
+    });
+}
+
+TEST_F(ConnectWindowTest, BybitOrdersReachTheLadderOnConnectAndFollowTheVenue) {
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    connection_id_ = "9";
+    FakeBybitVenue bybit;
+    expect_account_rows_follow(AccountVenue{
+        .exchange = "bybit_linear",
+        .endpoints_json = bybit.endpoints_json(),
+        .set_account = [&](std::string o, std::string p) { bybit.set_account(std::move(o), std::move(p)); },
+        .requests = [&] { return bybit.rest_requests(); },
+        .key_check_path = "/v5/market/time",
+        .orders_path = "/v5/order/realtime?",
+        .positions_path = "/v5/position/list?",
+        .resting_buy = R"([{"orderId":"b-501","symbol":"BTCUSDT","side":"Buy","orderType":"Limit",)"
+                       R"("price":"99.7","qty":"0.010","cumExecQty":"0.004"}])",
+        .short_position =
+            R"([{"symbol":"BTCUSDT","side":"Sell","size":"0.5","avgPrice":"100.0","leverage":"20"}])",
+    });
+    // The window goes before the venue it talks to.
+    session_.reset();
 }
 
 }  // namespace

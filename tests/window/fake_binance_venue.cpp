@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
@@ -95,7 +96,7 @@ FakeBinanceVenue::FakeBinanceVenue()
           },
           true) {
     auto next_order_id = std::make_shared<std::atomic<long long>>(kFirstOrderId);
-    http_.set_handler([next_order_id](const RecordedRequest& r) {
+    http_.set_handler([next_order_id, account = account_](const RecordedRequest& r) {
         if (r.target.starts_with("/fapi/v1/exchangeInfo")) return FakeResponse{.body = exchange_info()};
         // The key check: the keys taken, the account one-way.
         if (r.target.starts_with("/fapi/v1/positionSide/dual"))
@@ -109,6 +110,14 @@ FakeBinanceVenue::FakeBinanceVenue()
         }
         if (r.method == "DELETE" && r.target.starts_with("/fapi/v1/order?"))
             return FakeResponse{.body = R"({"symbol":"BTCUSDT","status":"CANCELED"})"};
+        if (r.target.starts_with("/fapi/v1/openOrders")) {
+            std::lock_guard lock(account->mutex);
+            return FakeResponse{.body = account->open_orders};
+        }
+        if (r.target.starts_with("/fapi/v2/positionRisk")) {
+            std::lock_guard lock(account->mutex);
+            return FakeResponse{.body = account->positions};
+        }
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }
@@ -131,6 +140,12 @@ std::vector<RecordedRequest> FakeBinanceVenue::rest_requests(std::string_view me
         if (r.method == method && target.substr(0, target.find('?')) == path) out.push_back(std::move(r));
     }
     return out;
+}
+
+void FakeBinanceVenue::set_account(std::string open_orders, std::string positions) {
+    std::lock_guard lock(account_->mutex);
+    account_->open_orders = std::move(open_orders);
+    account_->positions = std::move(positions);
 }
 
 std::string FakeBinanceVenue::btc_price(int steps) { return price_text(steps, 1); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +35,22 @@ class FakeBinanceVenue {
     // The requests with this method to this path (the query not compared), in arrival order.
     std::vector<RecordedRequest> rest_requests(std::string_view method, std::string_view path) const;
 
+    // What the account's open-orders and position requests answer from now on (JSON arrays; none at
+    // first).
+    void set_account(std::string open_orders, std::string positions);
+
     // A BTCUSDT price in steps of 0.1 as the venue writes it.
     static std::string btc_price(int steps);
 
   private:
+    struct Account {
+        std::mutex mutex;
+        std::string open_orders = "[]";
+        std::string positions = "[]";
+    };
+
+    // Read on the server's thread; declared before the server, which stops first.
+    std::shared_ptr<Account> account_ = std::make_shared<Account>();
     FakeHttpServer http_;
     StreamingWsServer ws_;
 };

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,22 @@
 #include "shell/ui/side_panel.hpp"
 #include "shell/ui/top_bar.hpp"
 #include "shell/ui/ui_style.hpp"
+#include "trading/refresh_task.hpp"
 #include "venues/instrument_task.hpp"
 
 namespace dudovevo {
 
 void update_frame(DudovevoApp& app, const FrameInput& input) {
     save_theme_if_changed(app);
+    // Refresh timers first: whom to refresh now, the Vornex poll with them (its tasks join here).
+    for (const LadderColumn& column : app.columns) {
+        const auto client = app.trading.connection_clients.find(column.connection_id);
+        if (client != app.trading.connection_clients.end()) note_traded_symbol(client->second, column.symbol);
+    }
+    const bool flag_taken = take_refresh_request(*app.refresh_requested);
+    if (start_due_refreshes(app.trading, std::chrono::steady_clock::now(), flag_taken,
+                            app.vornex_refresh_requested, app.connections))
+        app.vornex_refresh_requested = false;
     const std::int64_t now = now_ms();
     update_shabbat(app, now);
     // Lists load in tasks; the frame only starts them, once per venue and run.

@@ -1,5 +1,8 @@
 #include "venues/binance/account.hpp"
 
+#include <cmath>
+
+#include "core/decimal_format.hpp"
 #include "core/json.hpp"
 
 namespace dudovevo::binance {
@@ -17,7 +20,70 @@ bool dual_side(const json::value& payload) {
     return dual != nullptr && dual->is_bool() && dual->as_bool();
 }
 
+// A decimal sent as text; anything else, or text that is no number, reads as 0.
+std::optional<double> text_decimal(const json::value& element, std::string_view key) {
+    const json::value* v = json_member(element, key);
+    if (v == nullptr || !v->is_string()) return std::nullopt;
+    return parse_decimal(v->as_string());
+}
+
+std::string string_member(const json::value& element, std::string_view key) {
+    const json::value* v = json_member(element, key);
+    return v != nullptr && v->is_string() ? std::string(v->as_string()) : std::string();
+}
+
+template <class Row, class Read>
+Result<std::vector<Row>> read_array_reply(std::string_view body, Read read) {
+    auto parsed = parse_json(body);
+    if (!parsed || !parsed->is_array()) return Error{"unexpected reply"};
+    std::vector<Row> rows;
+    for (const json::value& element : parsed->as_array()) {
+        if (auto row = read(element)) rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
 }  // namespace
+
+OrderRow read_binance_futures_open_order(const json::value& element, std::uint32_t connection_id) {
+    const json::value* id = json_member(element, "orderId");
+    const double remaining =
+        text_decimal(element, "origQty").value_or(0.0) - text_decimal(element, "executedQty").value_or(0.0);
+    return OrderRow{
+        .order_id = id != nullptr && id->is_int64() ? std::to_string(id->as_int64()) : std::string(),
+        .symbol = string_member(element, "symbol"),
+        .side = string_member(element, "side"),
+        .qty_text = format_trimmed_decimal(remaining),
+        .price = text_decimal(element, "price").value_or(0.0),
+        .connection_id = connection_id,
+    };
+}
+
+std::optional<PositionRow> read_binance_position(const json::value& element, std::uint32_t connection_id) {
+    const std::optional<double> amount = text_decimal(element, "positionAmt");
+    if (!amount || *amount == 0.0) return std::nullopt;
+    return PositionRow{
+        .symbol = string_member(element, "symbol"),
+        .leverage = string_member(element, "leverage"),
+        .size = std::fabs(*amount),
+        .close_size = std::fabs(*amount),
+        .entry_price = text_decimal(element, "entryPrice").value_or(0.0),
+        .liquidation_price = text_decimal(element, "liquidationPrice").value_or(0.0),
+        .connection_id = connection_id,
+        .is_long = *amount > 0.0,
+    };
+}
+
+Result<std::vector<OrderRow>> read_open_orders_reply(std::string_view body, std::uint32_t connection_id) {
+    return read_array_reply<OrderRow>(body, [&](const json::value& element) {
+        return std::optional<OrderRow>(read_binance_futures_open_order(element, connection_id));
+    });
+}
+
+Result<std::vector<PositionRow>> read_positions_reply(std::string_view body, std::uint32_t connection_id) {
+    return read_array_reply<PositionRow>(
+        body, [&](const json::value& element) { return read_binance_position(element, connection_id); });
+}
 
 std::string position_mode_text(std::string_view label, std::string_view body) {
     auto parsed = parse_json(body);

@@ -109,16 +109,15 @@ boost::asio::awaitable<Result<void>> cancel_order(VenueSession& session, std::st
     co_return unsupported("отмена", venue);
 }
 
-boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session,
-                                                       [[maybe_unused]] SpotPairCache& pairs,
-                                                       [[maybe_unused]] std::string symbol,
-                                                       [[maybe_unused]] std::string order_id) {
+boost::asio::awaitable<Result<void>> spot_cancel_order(VenueSession& session, SpotPairCache& pairs,
+                                                       std::string symbol, std::string order_id) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
-        // Spot venues with requests of their own.
-        case V::BinanceSpot: co_return unsupported("отмена", venue);
-        case V::BybitSpot: co_return unsupported("отмена", venue);
+        // The Binance and Bybit spot clients sign through their own sessions and never come here;
+        // like every id without an arm, they take the BingX one.
+        case V::BinanceSpot: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
+        case V::BybitSpot: co_return co_await bingx::spot_cancel_order(session, symbol, order_id);
         case V::OkxSpot: co_return co_await okx::spot_cancel_order(session, symbol, order_id);
         case V::GateSpot: co_return co_await gate::spot_cancel_order(session, symbol, order_id);
         case V::KucoinSpot: co_return co_await kucoin::spot_cancel_order(session, symbol, order_id);

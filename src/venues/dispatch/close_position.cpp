@@ -96,16 +96,15 @@ boost::asio::awaitable<Result<void>> close_position(VenueSession& session, Marke
     co_return unsupported("закрытие", venue);
 }
 
-boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session,
-                                                      [[maybe_unused]] SpotPairCache& pairs,
-                                                      [[maybe_unused]] std::string symbol,
-                                                      [[maybe_unused]] std::string quantity_text) {
+boost::asio::awaitable<Result<void>> spot_market_sell(VenueSession& session, SpotPairCache& pairs,
+                                                      std::string symbol, std::string quantity_text) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
-        // Spot venues with requests of their own.
-        case V::BinanceSpot: co_return unsupported("продажа", venue);
-        case V::BybitSpot: co_return unsupported("продажа", venue);
+        // The Binance and Bybit spot clients sign through their own sessions and never come here;
+        // like every id without an arm, they take the BingX one.
+        case V::BinanceSpot: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
+        case V::BybitSpot: co_return co_await bingx::spot_market_sell(session, symbol, quantity_text);
         case V::OkxSpot: co_return co_await okx::spot_market_sell(session, symbol, quantity_text);
         case V::GateSpot: co_return co_await gate::spot_market_sell(session, symbol, quantity_text);
         case V::KucoinSpot: co_return co_await kucoin::spot_market_sell(session, symbol, quantity_text);

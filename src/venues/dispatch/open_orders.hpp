@@ -22,4 +22,8 @@ struct OpenOrderList {
 boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& session, SpotPairCache& pairs,
                                                                std::uint32_t connection_id);
 
+// The resting orders of a futures connection of the generic client.
+boost::asio::awaitable<Result<OpenOrderList>> venue_open_orders(VenueSession& session,
+                                                                std::uint32_t connection_id);
+
 }  // namespace dudovevo

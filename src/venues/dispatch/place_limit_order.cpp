@@ -97,15 +97,15 @@ boost::asio::awaitable<Result<std::optional<std::string>>> place_limit_order(Ven
     co_return unsupported("размещение", venue);
 }
 
-boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& session,
-                                                                  [[maybe_unused]] SpotPairCache& pairs,
-                                                                  [[maybe_unused]] LimitOrder order) {
+boost::asio::awaitable<Result<SpotPlaced>> spot_place_limit_order(VenueSession& session, SpotPairCache& pairs,
+                                                                  LimitOrder order) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
-        // Spot venues with requests of their own.
-        case V::BinanceSpot: co_return unsupported("размещение", venue);
-        case V::BybitSpot: co_return unsupported("размещение", venue);
+        // The Binance and Bybit spot clients sign through their own sessions and never come here;
+        // like every id without an arm, they take the BingX one.
+        case V::BinanceSpot: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
+        case V::BybitSpot: co_return co_await bingx::spot_place_limit_order(session, pairs, order);
         case V::OkxSpot: co_return co_await okx::spot_place_limit_order(session, pairs, order);
         case V::GateSpot: co_return co_await gate::spot_place_limit_order(session, pairs, order);
         case V::KucoinSpot: co_return co_await kucoin::spot_place_limit_order(session, pairs, order);

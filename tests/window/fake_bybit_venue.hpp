@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/fake_http_server.hpp"
+#include "support/streaming_ws_server.hpp"
+
+namespace dudovevo {
+
+// A Bybit linear venue on this machine with one market, BTCUSDT in steps of 0.1 around 100.0 / 100.1:
+// its instrument list, one book snapshot on the public stream, the server time and the account's
+// orders and positions, which a test can change.
+class FakeBybitVenue {
+  public:
+    FakeBybitVenue();
+
+    // endpoints.json for the terminal's data folder.
+    std::string endpoints_json() const;
+
+    // The `list` elements the account's open-orders and position requests answer from now on (JSON
+    // arrays; none at first).
+    void set_account(std::string open_orders, std::string positions);
+
+    std::vector<RecordedRequest> rest_requests() const { return http_.requests(); }
+
+  private:
+    struct Account {
+        std::mutex mutex;
+        std::string open_orders = "[]";
+        std::string positions = "[]";
+    };
+
+    // Read on the server's thread; declared before the server, which stops first.
+    std::shared_ptr<Account> account_ = std::make_shared<Account>();
+    FakeHttpServer http_;
+    StreamingWsServer ws_;
+};
+
+}  // namespace dudovevo
