@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kService = "Kestrix Dudovevo";
 // An id no other window test uses: the tests share one throw-away keyring.
-constexpr const char* kConnectionId = "9";
+constexpr const char* kConnectionId = "21";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 
 constexpr Point kOverFirstColumn{600, 500};
