@@ -47,6 +47,7 @@ void load_app_state(DudovevoApp& app) {
     app.theme = load_theme();
     app.saved_theme = app.theme;
     app.utc_offset_hours = local_utc_offset_hours();
+    app.hotkeys.hotkey_bindings = load_hotkeys();
 
     app.proxy_map = build_proxy_map(app.connections, app.proxies);
     install_proxy_registry(app.proxy_map);

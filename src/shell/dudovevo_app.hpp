@@ -14,6 +14,7 @@
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "ladder/hotkey_dispatch.hpp"
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_view_settings.hpp"
 #include "services/update_state.hpp"
@@ -107,6 +108,15 @@ struct DudovevoApp {
     bool top_panel_hidden = false;
     bool log_open = false;
 
+    // The keyboard actions: bindings (hotkeys.json), the key capture of the settings tab, and the
+    // windows the keys toggle.
+    HotkeyState hotkeys;
+    std::string hotkey_search;  // the hotkeys tab's search text, kept for this run only
+    bool help_open = false;
+    bool trades_open = false;
+    bool finrez_open = false;
+    std::optional<std::int64_t> finrez_refreshed_at;  // none: refresh while the window is open
+
     // The settings window's forms, kept here so a half-typed form survives closing the window.
     ConnectionDraft connection_draft;                 // the add form
     std::string exchange_search;                      // the picker's search text
@@ -123,7 +133,7 @@ struct DudovevoApp {
 
 // The window-start loads: connections.json (enabled as auto-connect), proxies.json with the proxy
 // passwords, the saved keys of the trading connections that keep them, prefs.json, theme.json and the
-// local UTC offset; then the proxy map is built and installed.
+// local UTC offset, hotkeys.json; then the proxy map is built and installed.
 void load_app_state(DudovevoApp& app);
 
 // The keys of every connection of a trading venue that saves its keys, read from the secret store;

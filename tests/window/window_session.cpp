@@ -177,6 +177,11 @@ void WindowSession::xdotool(std::vector<std::string> args) {
 // The pointer first rests on the widget for a frame (tabs ignore a press on the frame the pointer
 // arrives), then the button goes down and up in frames of their own: a press and release inside one
 // frame would never be seen as a press.
+void WindowSession::move(int x, int y) {
+    xdotool({"mousemove", "--window", window_id_, std::to_string(x), std::to_string(y)});
+    settle();
+}
+
 void WindowSession::click(int x, int y, int button) {
     xdotool({"mousemove", "--window", window_id_, std::to_string(x), std::to_string(y)});
     settle();

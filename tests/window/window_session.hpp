@@ -63,6 +63,8 @@ class WindowSession {
     // Waits until the terminal has finished two more frames.
     void settle();
 
+    // Pointer moves to (x, y) in window coordinates and stays there.
+    void move(int x, int y);
     // Pointer moves to (x, y) in window coordinates, then the button (1 left, 3 right) goes down and up.
     void click(int x, int y, int button = 1);
     void click(Point p, int button = 1) { click(p.x, p.y, button); }

@@ -22,6 +22,7 @@
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/columns_area.hpp"
 #include "shell/ui/embedded_assets.hpp"
+#include "shell/ui/key_recorder.hpp"
 #include "shell/ui/screenshot.hpp"
 #include "shell/ui/ui_fonts.hpp"
 #include "shell/ui/update_frame.hpp"
@@ -126,6 +127,8 @@ Result<void> run_app_window(DudovevoApp& app) {
     ImGui::StyleColorsDark();
     load_ui_fonts(*io.Fonts);
 
+    KeyRecorder keys;
+    keys.install(ws.window);
     if (!ImGui_ImplGlfw_InitForOpenGL(ws.window, true)) return Error{"cannot attach the GUI to the window"};
     ws.glfw_backend = true;
     if (!ImGui_ImplOpenGL3_Init("#version 150")) return Error{"cannot start the OpenGL renderer"};
@@ -147,7 +150,7 @@ Result<void> run_app_window(DudovevoApp& app) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
-        update_frame(app);
+        update_frame(app, keys.take_frame());
         ImGui::Render();
 
         int width = 0, height = 0;

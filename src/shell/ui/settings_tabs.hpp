@@ -17,6 +17,7 @@ enum SettingsTab : int {
     kDisplayTab = 2,
     kTradingTab = 3,
     kHolidaysTab = 4,
+    kHotkeysTab = 5,
 };
 
 // The floating settings window, shown while `settings_open` is set.
@@ -28,6 +29,11 @@ void proxies_tab(DudovevoApp& app, const FramePalette& palette);
 void display_tab(DudovevoApp& app, const FramePalette& palette);
 void trading_tab(DudovevoApp& app, const FramePalette& palette);
 void holidays_tab(DudovevoApp& app, const FramePalette& palette);
+// Saves hotkeys.json in the frame a row changed a binding.
+void hotkeys_settings_tab(DudovevoApp& app, const FramePalette& palette);
+
+// The "Справка" window with the keys in force, shown while `help_open` is set.
+void help_window(DudovevoApp& app, const FramePalette& palette);
 
 // Opens the settings window on its connections tab with the editor of that connection open.
 void open_connection_editor(DudovevoApp& app, std::uint32_t connection_id);

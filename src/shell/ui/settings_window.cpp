@@ -15,12 +15,13 @@ struct TabEntry {
 };
 
 // In `SettingsTab` order.
-constexpr std::array<TabEntry, 5> kTabs = {{
+constexpr std::array<TabEntry, 6> kTabs = {{
     {"Подключения###connections", connections_tab},
     {"Прокси###proxies", proxies_tab},
     {"Отображение###display", display_tab},
     {"Торговля###trading", trading_tab},
     {"Праздники###holidays", holidays_tab},
+    {"Горячие клавиши###hotkeys", hotkeys_settings_tab},
 }};
 
 }  // namespace

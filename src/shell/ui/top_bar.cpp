@@ -36,6 +36,8 @@ void top_bar(DudovevoApp& app, const FramePalette& palette) {
         add_column_menu(app);
         ImGui::SameLine();
         top_bar_ticker_search(app, palette);
+        ImGui::SameLine();
+        toggle_button("?", app.help_open, palette);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

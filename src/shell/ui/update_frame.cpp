@@ -11,6 +11,7 @@
 #include "shell/column_leverage.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/frame_palette.hpp"
+#include "shell/hotkey_dispatch.hpp"
 #include "shell/shabbat.hpp"
 #include "shell/ui/bottom_bar.hpp"
 #include "shell/ui/columns_area.hpp"
@@ -25,7 +26,7 @@
 
 namespace dudovevo {
 
-void update_frame(DudovevoApp& app) {
+void update_frame(DudovevoApp& app, const FrameInput& input) {
     save_theme_if_changed(app);
     // Refresh timers first: whom to refresh now, the Vornex poll with them (its tasks join here).
     for (const LadderColumn& column : app.columns) {
@@ -41,6 +42,8 @@ void update_frame(DudovevoApp& app) {
     // Lists load in tasks; the frame only starts them, once per venue and run.
     start_vornex_instrument_load(app.runtime, app.instrument_requests, app.log, app.instruments);
     start_instrument_loads(app.runtime, app.instrument_requests, app.connections, app.log, app.instruments);
+    // Before anything is drawn: a key's effect shows in this very frame.
+    dispatch_hotkeys(app, input, [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); });
 
     // Copies first, then drawing without any lock held.
     const FramePalette palette = build_frame_palette(app.theme);
@@ -55,6 +58,7 @@ void update_frame(DudovevoApp& app) {
     bottom_bar(app, palette, now, last_log_line);
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
+    if (app.help_open) help_window(app, palette);
     side_panel(app, palette);
     // After the windows, which may delete a connection and its columns: the results must match the
     // columns they are applied to. The area never rises above the floating windows.

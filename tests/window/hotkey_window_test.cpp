@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/file_io.hpp"
+#include "core/platform/process.hpp"
+#include "shell/theme.hpp"
+#include "window/fake_binance_venue.hpp"
+#include "window/window_session.hpp"
+
+namespace dudovevo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kService = "Kestrix Dudovevo";
+// An id no other window test uses: the tests share one throw-away keyring.
+constexpr const char* kConnectionId = "21";
+constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
+
+constexpr Point kOverFirstColumn{600, 500};
+constexpr Point kOverBottomBar{700, 886};
+constexpr int kBodyTop = 36 + 32;
+constexpr int kBodyBottom = 900 - 28;
+constexpr int kOrderCellX = 640;
+
+std::string account(const std::string& item) {
+    return std::string("connection-") + kConnectionId + "-" + item + "-v2";
+}
+
+bool store_secret(const std::string& name, const std::string& value) {
+    auto stored =
+        run_process({"secret-tool", "store", "--label=" + name, "service", kService, "account", name}, value);
+    return stored && stored->exit_code == 0;
+}
+
+void clear_secret(const std::string& name) {
+    (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class HotkeyWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { folder_ = make_window_test_folder(); }
+
+    void TearDown() override {
+        session_.reset();
+        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_secret(account(item));
+        finish_window_test_folder(folder_, HasFailure());
+    }
+
+    bool wait_until(const std::function<bool()>& ok) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
+        return ok();
+    }
+
+    std::vector<RecordedRequest> order_requests() const {
+        std::vector<RecordedRequest> out;
+        for (const RecordedRequest& r : venue_.rest_requests()) {
+            if (r.method == "POST" && r.target.starts_with("/fapi/v1/order?")) out.push_back(r);
+        }
+        return out;
+    }
+
+    std::string log() const { return read_file(session_->data_folder() / "dudovevo.log").value_or(""); }
+
+    FakeBinanceVenue venue_;
+    fs::path folder_;
+    std::unique_ptr<WindowSession> session_;
+};
+
+TEST_F(HotkeyWindowTest, QOverAColumnBuysThereOnceAndOffTheColumnsNothing) {
+    // The terminal reads keys under the real service name, so this needs the throw-away Secret Service
+    // of scripts/with-secret-service; never the user's own keyring.
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "needs scripts/with-secret-service";
+    }
+    ASSERT_TRUE(store_secret(account("api-key"), "KEY-hotkey-window"));
+    ASSERT_TRUE(store_secret(account("api-secret"), "SECRET-hotkey-window"));
+    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+    fs::create_directories(data);
+    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
+    ASSERT_TRUE(write_file_atomic(
+        data / "connections.json",
+        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
+            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
+    WindowSession& w = *session_;
+
+    ASSERT_TRUE(wait_until([&] { return contains(log(), kAccepted); })) << log();
+    // The book is drawn: its best bid row is in the first column.
+    const Rgba bid = theme_colour(default_theme(), "best_bid");
+    const Rgb best_bid{bid.r, bid.g, bid.b};
+    ASSERT_TRUE(wait_until([&] {
+        const Picture p = w.screenshot();
+        for (int y = kBodyTop; y < kBodyBottom; ++y) {
+            if (p.at(kOrderCellX, y) == best_bid) return true;
+        }
+        return false;
+    }));
+
+    w.move(kOverFirstColumn.x, kOverFirstColumn.y);
+    w.key("q");
+    ASSERT_TRUE(wait_until([&] { return contains(log(), "BTCUSDT BUY 100.4 x "); })) << log();
+    // A few more frames: a held key's repeats place nothing more.
+    for (int i = 0; i < 5; ++i) w.settle();
+    const std::vector<RecordedRequest> placed = order_requests();
+    ASSERT_EQ(placed.size(), 1u);
+    // The best ask 100.1 plus 0.2 %, rounded up to the 0.1 step.
+    EXPECT_TRUE(placed[0].target.starts_with(
+        "/fapi/v1/order?symbol=BTCUSDT&side=BUY&type=LIMIT&timeInForce=GTC&price=100.4&quantity="))
+        << placed[0].target;
+    EXPECT_TRUE(contains(log(), "(NEW)")) << log();
+
+    w.move(kOverBottomBar.x, kOverBottomBar.y);
+    w.key("q");
+    EXPECT_TRUE(wait_until([&] { return contains(log(), "Купить по рынку: наведи мышь на колонку"); }))
+        << log();
+    for (int i = 0; i < 5; ++i) w.settle();
+    EXPECT_EQ(order_requests().size(), 1u);
+    EXPECT_TRUE(w.terminal_running());
+}
+
+}  // namespace
+}  // namespace dudovevo
