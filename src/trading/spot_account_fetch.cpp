@@ -167,6 +167,7 @@ boost::asio::awaitable<Result<std::vector<SpotFill>>> fetch_spot_fills(std::shar
             auto trades =
                 co_await binance_signed_json(*binance, std::move(method), std::move(path), std::move(params));
             if (!trades) co_return trades.error();
+            if (!trades->is_array()) co_return Error{std::string(kUnexpectedReply)};
             fills = read_binance_fill_row(trades->if_array());
             break;
         }
@@ -176,7 +177,9 @@ boost::asio::awaitable<Result<std::vector<SpotFill>>> fetch_spot_fills(std::shar
             std::string query = "category=spot&symbol=" + escape_url_value(symbol) + "&limit=100";
             auto result = co_await bybit_signed_request(*bybit, std::move(path), std::move(query), false);
             if (!result) co_return result.error();
-            fills = read_bybit_fill_row(array_member(*result, "list"));
+            const auto* list = array_member(*result, "list");
+            if (list == nullptr) co_return Error{std::string(kUnexpectedReply)};
+            fills = read_bybit_fill_row(list);
             break;
         }
         case SpotKind::VenueSpot: {
@@ -197,7 +200,9 @@ boost::asio::awaitable<Result<std::vector<SpotFill>>> fetch_spot_fills(std::shar
             if (call.road == BalanceRoad::None) co_return fills;
             auto payload = co_await send_balance_call(*venue, std::move(call));
             if (!payload) co_return payload.error();
-            fills = spot_fill_rows(id, *payload, symbol, wanted);
+            auto read = spot_fill_rows(id, *payload, symbol, wanted);
+            if (!read) co_return read.error();
+            fills = std::move(*read);
             break;
         }
     }

@@ -107,6 +107,38 @@ TEST_F(SpotHoldingsRunTest, AHeldCoinIsALongSpotPositionPricedFromTheNewestBuys)
     EXPECT_NE(sent[1].find("currency_pair=BTC_USDT&limit=100"), std::string::npos) << sent[1];
 }
 
+TEST_F(SpotHoldingsRunTest, TheBinanceSpotClientSortsItsTradesNewestFirst) {
+    server_.set_handler([](const RecordedRequest& r) {
+        if (r.target.starts_with("/api/v3/account")) {
+            return json_reply(200, R"({"balances":[{"asset":"BTC","free":"0.5","locked":"1"}]})");
+        }
+        return json_reply(200, R"([{"price":"90","qty":"1","isBuyer":true,"time":1},)"
+                               R"({"price":"50","qty":"3","isBuyer":false,"time":3},)"
+                               R"({"price":"100","qty":"1","isBuyer":true,"time":2}])");
+    });
+    auto binance = std::make_shared<BinanceClient>();
+    binance->api_key = "key";
+    binance->api_secret = "secret";
+    binance->http_client = build_http_client(std::nullopt);
+    binance->base_url = fake_base();
+    binance->label = "Binance Spot";
+    binance->venue = VenueId::BinanceSpot;
+    auto spot = std::make_shared<SpotClient>(VenueId::BinanceSpot, SpotClient::Inner(binance));
+    spot->pairs.note_spot_symbol("BTCUSDT");
+    spot->pairs.note_spot_symbol("ETHUSDT");
+    const auto rows = holdings(spot);
+    ASSERT_TRUE(rows) << rows.error().text;
+    ASSERT_EQ(rows->rows.size(), 1u);
+    EXPECT_EQ(rows->rows[0].symbol, "BTCUSDT");
+    EXPECT_DOUBLE_EQ(rows->rows[0].size, 1.5);
+    EXPECT_DOUBLE_EQ(rows->rows[0].close_size, 0.5);
+    EXPECT_DOUBLE_EQ(rows->rows[0].entry_price, (100.0 + 90.0 * 0.5) / 1.5);
+    const auto sent = targets();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(sent[0].starts_with("GET /api/v3/account?omitZeroBalances=true&")) << sent[0];
+    EXPECT_TRUE(sent[1].starts_with("GET /api/v3/myTrades?symbol=BTCUSDT&limit=100&")) << sent[1];
+}
+
 TEST_F(SpotHoldingsRunTest, ATypedSymbolReachesTheVenueAsOneValue) {
     auto spot = spot_of("gate_spot", Endpoint::GateRest,
                         {{"/spot/accounts", json_reply(200, R"([{"currency":"BTC&X=1","available":"1"}])")},
@@ -126,6 +158,27 @@ TEST_F(SpotHoldingsRunTest, AFailedFillRequestFailsTheCall) {
                  {"/spot/my_trades", json_reply(500, R"({"label":"SERVER_ERROR","message":"down"})")}},
                 {"BTC_USDT"});
     EXPECT_FALSE(holdings(spot));
+}
+
+TEST_F(SpotHoldingsRunTest, ABalanceOrFillReplyOfAnotherShapeIsAnError) {
+    struct Case {
+        const char* balances;
+        const char* fills;
+    };
+    const Case cases[] = {
+        {R"({"currency":"BTC","available":"1"})", "[]"},
+        {R"([{"currency":"BTC","available":"1"}])", R"({"trades":[]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balances);
+        auto spot = spot_of(
+            "gate_spot", Endpoint::GateRest,
+            {{"/spot/accounts", json_reply(200, c.balances)}, {"/spot/my_trades", json_reply(200, c.fills)}},
+            {"BTC_USDT"});
+        const auto rows = holdings(spot);
+        ASSERT_FALSE(rows);
+        EXPECT_EQ(rows.error().text, "unexpected reply");
+    }
 }
 
 TEST_F(SpotHoldingsRunTest, OnlySellsOnUpbitTakeTheAccountsAverage) {

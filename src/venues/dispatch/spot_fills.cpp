@@ -45,13 +45,43 @@ BalanceCall hl_call(std::string_view wallet) {
                        SignedCall{"POST", "/info", "", write_json_sorted(body)}};
 }
 
-const json::array* rows(const json::value* v) { return v == nullptr ? nullptr : v->if_array(); }
-const json::object* members(const json::value* v) { return v == nullptr ? nullptr : v->if_object(); }
+// Takes the rows out of a payload and notes when the payload is not of the arm's shape; a member that
+// is present and null is an empty list, as some venues send null for none.
+class Picker {
+  public:
+    const json::array* list(const json::value* v) {
+        if (v == nullptr || !(v->is_array() || v->is_null())) unexpected_ = true;
+        return v == nullptr ? nullptr : v->if_array();
+    }
+    const json::object* object(const json::value* v) {
+        if (v == nullptr || !(v->is_object() || v->is_null())) unexpected_ = true;
+        return v == nullptr ? nullptr : v->if_object();
+    }
+    // Null stays null, so a list that is empty or null gives no rows and no error.
+    const json::value* member(const json::value* v, std::string_view key) {
+        if (v != nullptr && v->is_null()) return v;
+        return json_member(v, key);
+    }
+    const json::value* first(const json::value* v) {
+        const auto* rows = list(v);
+        return rows == nullptr || rows->empty() ? &kNull : &rows->front();
+    }
+    bool unexpected() const { return unexpected_; }
+
+  private:
+    static inline const json::value kNull{};
+    bool unexpected_ = false;
+};
 
 // WhiteBIT answers with a list, or with an object of lists keyed by market.
-const json::array* whitebit_rows(const json::value& payload, std::string_view symbol) {
+const json::array* whitebit_rows(Picker& pick, const json::value& payload, std::string_view symbol) {
     if (const auto* list = payload.if_array()) return list;
-    return rows(json_member(payload, symbol));
+    // An object names the markets that had fills.
+    if (const auto* markets = payload.if_object()) {
+        const auto* rows = markets->if_contains(symbol);
+        return rows == nullptr ? nullptr : pick.list(rows);
+    }
+    return pick.list(&payload);
 }
 
 }  // namespace
@@ -140,56 +170,68 @@ BalanceCall spot_fill_call(VenueId venue, std::string_view symbol, std::string_v
     return query_call("GET", "/openApi/spot/v1/trade/myTrades", "symbol={}&limit=100", symbol);
 }
 
-std::vector<SpotFill> spot_fill_rows(VenueId venue, const json::value& payload, std::string_view symbol,
-                                     std::string_view wanted) {
+namespace {
+
+std::vector<SpotFill> pick_fill_rows(Picker& pick, VenueId venue, const json::value& payload,
+                                     std::string_view symbol, std::string_view wanted) {
     using V = VenueId;
     switch (venue) {
-        case V::Vornex: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BinanceUsdm: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BinanceSpot: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BybitLinear: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BybitSpot: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::OkxSwap: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::OkxSpot: return read_okx_fill_row(payload.if_array());
-        case V::BitgetUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BitgetSpot: return read_bitget_fill_row(payload.if_array());
-        case V::GateUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::GateSpot: return read_gate_fill_row(payload.if_array());
-        case V::MexcUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::KucoinUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::KucoinSpot: return read_kucoin_fill_row(rows(json_member(payload, "items")));
-        case V::BingxSwap: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BingxSpot: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::HtxLinear: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::HtxSpot: return read_htx_fill_row(payload.if_array());
-        case V::Hyperliquid: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::AsterUsdm: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::HlSpot: return read_hyperliquid_fill_row(payload.if_array(), wanted);
-        case V::PhemexUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BlofinUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::XtUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::XtSpot: return read_xt_fill_row(rows(json_member(payload, "items")));
-        case V::BitunixUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::WhitebitUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::WhitebitSpot: return read_whitebit_fill_row(whitebit_rows(payload, symbol));
-        case V::BitfinexSpot: return read_bitfinex_fill_row(payload.if_array());
-        case V::KrakenPerp: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::KrakenSpot: return read_kraken_fill_row(members(json_member(payload, "trades")), wanted);
-        case V::CdcPerp: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::CdcSpot: return read_cdc_fill_row(rows(json_member(payload, "data")));
+        case V::Vornex: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BinanceUsdm: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BinanceSpot: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BybitLinear: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BybitSpot: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::OkxSwap: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::OkxSpot: return read_okx_fill_row(pick.list(&payload));
+        case V::BitgetUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BitgetSpot: return read_bitget_fill_row(pick.list(&payload));
+        case V::GateUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::GateSpot: return read_gate_fill_row(pick.list(&payload));
+        case V::MexcUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::KucoinUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::KucoinSpot: return read_kucoin_fill_row(pick.list(pick.member(&payload, "items")));
+        case V::BingxSwap: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BingxSpot: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::HtxLinear: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::HtxSpot: return read_htx_fill_row(pick.list(&payload));
+        case V::Hyperliquid: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::AsterUsdm: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::HlSpot: return read_hyperliquid_fill_row(pick.list(&payload), wanted);
+        case V::PhemexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BlofinUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::XtUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::XtSpot: return read_xt_fill_row(pick.list(pick.member(&payload, "items")));
+        case V::BitunixUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::WhitebitUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::WhitebitSpot: return read_whitebit_fill_row(whitebit_rows(pick, payload, symbol));
+        case V::BitfinexSpot: return read_bitfinex_fill_row(pick.list(&payload));
+        case V::KrakenPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::KrakenSpot: return read_kraken_fill_row(pick.object(pick.member(&payload, "trades")), wanted);
+        case V::CdcPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::CdcSpot: return read_cdc_fill_row(pick.list(pick.member(&payload, "data")));
         case V::UpbitKrw: return {};
         case V::BithumbKrw: return {};
-        case V::LbankSpot: return read_binance_fill_row(payload.if_array());
-        case V::OrangexUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::OurbitUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::LighterPerp: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::ApexUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::GrvtPerp: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BinanceCoinm: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::BitfinexPerp: return read_binance_fill_row(rows(json_member(payload, "fills")));
-        case V::WeexUsdt: return read_binance_fill_row(rows(json_member(payload, "fills")));
+        case V::LbankSpot: return read_binance_fill_row(pick.list(&payload));
+        case V::OrangexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::OurbitUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::LighterPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::ApexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::GrvtPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BinanceCoinm: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BitfinexPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::WeexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
     }
-    return read_binance_fill_row(rows(json_member(payload, "fills")));
+    return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+}
+
+}  // namespace
+
+Result<std::vector<SpotFill>> spot_fill_rows(VenueId venue, const json::value& payload,
+                                             std::string_view symbol, std::string_view wanted) {
+    Picker pick;
+    auto fills = pick_fill_rows(pick, venue, payload, symbol, wanted);
+    if (pick.unexpected()) return Error{"unexpected reply"};
+    return fills;
 }
 
 }  // namespace dudovevo

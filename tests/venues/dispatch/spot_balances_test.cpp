@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "venues/json_of.hpp"
@@ -33,7 +34,9 @@ TEST(SpotBalanceRows, EachVenueTakesItsRowsAndReadsThem) {
         {VenueId::OkxSpot, R"([{"details":[{"ccy":"BTC","cashBal":"1.5","availBal":"1"}]}])", {"BTC 1.5 1"}},
         {VenueId::OkxSpot, R"([])", {}},
         {VenueId::GateSpot, R"([{"currency":"BTC","available":"1.5","locked":0.5}])", {"BTC 2 1.5"}},
-        {VenueId::GateSpot, R"({"currency":"BTC"})", {}},
+        {VenueId::GateSpot, R"(null)", {}},
+        {VenueId::OkxSpot, R"([{"details":null}])", {}},
+        {VenueId::CdcSpot, R"({"data":[]})", {}},
         {VenueId::KucoinSpot, R"([{"currency":"USDT","balance":"10","available":"4"}])", {"USDT 10 4"}},
         {VenueId::XtSpot,
          R"({"assets":[{"currency":"btc","totalAmount":"2","availableAmount":"1"}]})",
@@ -64,7 +67,26 @@ TEST(SpotBalanceRows, EachVenueTakesItsRowsAndReadsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payload);
-        EXPECT_EQ(lines(spot_balance_rows(c.venue, json_of(c.payload), {})), c.rows);
+        const auto rows = spot_balance_rows(c.venue, json_of(c.payload), {});
+        ASSERT_TRUE(rows) << rows.error().text;
+        EXPECT_EQ(lines(*rows), c.rows);
+    }
+}
+
+TEST(SpotBalanceRows, APayloadOfAnotherShapeIsAnError) {
+    const std::pair<VenueId, const char*> cases[] = {
+        {VenueId::GateSpot, R"({"currency":"BTC"})"},
+        {VenueId::BingxSpot, R"({"balance":[]})"},
+        {VenueId::BingxSpot, R"([])"},
+        {VenueId::OkxSpot, R"([{"detail":[]}])"},
+        {VenueId::KrakenSpot, R"([])"},
+        {VenueId::HtxSpot, R"({"list":{}})"},
+    };
+    for (const auto& [venue, payload] : cases) {
+        SCOPED_TRACE(payload);
+        const auto rows = spot_balance_rows(venue, json_of(payload), {});
+        ASSERT_FALSE(rows);
+        EXPECT_EQ(rows.error().text, "unexpected reply");
     }
 }
 

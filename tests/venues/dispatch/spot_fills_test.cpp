@@ -6,6 +6,7 @@
 #include <boost/json/serialize.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "venues/json_of.hpp"
@@ -91,11 +92,28 @@ TEST(SpotFillRows, EachVenueTakesItsRowsAndReadsThem) {
          {"1 2 buy 3", "0 0 sell 0", "0 0 sell 0"}},
         {VenueId::UpbitKrw, R"([{"price":"1"}])", "", {}},
         {VenueId::BithumbKrw, R"([{"price":"1"}])", "", {}},
-        {VenueId::OkxSpot, R"({"data":[]})", "", {}},
+        {VenueId::OkxSpot, R"(null)", "", {}},
+        {VenueId::WhitebitSpot, R"({"ETH_USDT":[{}]})", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payload);
-        EXPECT_EQ(lines(spot_fill_rows(c.venue, json_of(c.payload), "BTC_USDT", c.wanted)), c.fills);
+        const auto fills = spot_fill_rows(c.venue, json_of(c.payload), "BTC_USDT", c.wanted);
+        ASSERT_TRUE(fills) << fills.error().text;
+        EXPECT_EQ(lines(*fills), c.fills);
+    }
+}
+
+TEST(SpotFillRows, APayloadOfAnotherShapeIsAnError) {
+    const std::pair<VenueId, const char*> cases[] = {
+        {VenueId::OkxSpot, R"({"data":[]})"},          {VenueId::BingxSpot, R"({"fill":[]})"},
+        {VenueId::KrakenSpot, R"({"trades":[]})"},     {VenueId::XtSpot, R"({"items":"none"})"},
+        {VenueId::WhitebitSpot, R"({"BTC_USDT":{}})"},
+    };
+    for (const auto& [venue, payload] : cases) {
+        SCOPED_TRACE(payload);
+        const auto fills = spot_fill_rows(venue, json_of(payload), "BTC_USDT", "");
+        ASSERT_FALSE(fills);
+        EXPECT_EQ(fills.error().text, "unexpected reply");
     }
 }
 
