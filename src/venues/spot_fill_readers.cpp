@@ -1,5 +1,6 @@
 #include "venues/spot_fill_readers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <string>
@@ -107,8 +108,13 @@ std::vector<SpotFill> read_bitfinex_fill_row(const json::array* rows) {
 std::vector<SpotFill> read_kraken_fill_row(const json::object* rows, std::string_view wanted) {
     std::vector<SpotFill> out;
     if (rows == nullptr) return out;
-    for (const auto& pair : *rows) {
-        const json::value& row = pair.value();
+    // In the order of the trade ids, whatever order the reply had.
+    std::vector<const json::key_value_pair*> sorted;
+    for (const auto& pair : *rows) sorted.push_back(&pair);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto* a, const auto* b) { return a->key() < b->key(); });
+    for (const auto* pair : sorted) {
+        const json::value& row = pair->value();
         if (json_text(member(row, "pair")) != wanted) continue;
         out.push_back(read_one(row, {"price", "vol", "type", "buy", "time"}));
     }

@@ -139,6 +139,37 @@ TEST_F(SpotHoldingsRunTest, TheBinanceSpotClientSortsItsTradesNewestFirst) {
     EXPECT_TRUE(sent[1].starts_with("GET /api/v3/myTrades?symbol=BTCUSDT&limit=100&")) << sent[1];
 }
 
+TEST_F(SpotHoldingsRunTest, TheBybitSpotClientReadsTheFirstWalletAndItsNewestBuys) {
+    server_.set_handler([](const RecordedRequest& r) {
+        if (r.target.starts_with("/v5/account/wallet-balance")) {
+            return json_reply(200, R"({"retCode":0,"retMsg":"OK","result":{"list":[{"coin":[)"
+                                   R"({"coin":"BTC","walletBalance":"2","locked":"0.5"}]}]}})");
+        }
+        return json_reply(200, R"({"retCode":0,"retMsg":"OK","result":{"list":[)"
+                               R"({"execPrice":"90","execQty":"1","side":"Buy","execTime":"1"},)"
+                               R"({"execPrice":"100","execQty":"1","side":"Buy","execTime":"2"},)"
+                               R"({"execPrice":"80","execQty":"5","side":"buy","execTime":"3"}]}})");
+    });
+    point_at_fake({Endpoint::BybitRest});
+    auto bybit = std::make_shared<BybitClient>();
+    bybit->api_key = "key";
+    bybit->api_secret = "secret";
+    bybit->http_client = build_http_client(std::nullopt);
+    bybit->venue = VenueId::BybitSpot;
+    auto spot = std::make_shared<SpotClient>(VenueId::BybitSpot, SpotClient::Inner(bybit));
+    spot->pairs.note_spot_symbol("BTCUSDT");
+    const auto rows = holdings(spot);
+    ASSERT_TRUE(rows) << rows.error().text;
+    ASSERT_EQ(rows->rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows->rows[0].size, 2.0);
+    EXPECT_DOUBLE_EQ(rows->rows[0].close_size, 1.5);
+    EXPECT_DOUBLE_EQ(rows->rows[0].entry_price, 95.0);
+    const auto sent = targets();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "GET /v5/account/wallet-balance?accountType=UNIFIED");
+    EXPECT_EQ(sent[1], "GET /v5/execution/list?category=spot&symbol=BTCUSDT&limit=100");
+}
+
 TEST_F(SpotHoldingsRunTest, ATypedSymbolReachesTheVenueAsOneValue) {
     auto spot = spot_of("gate_spot", Endpoint::GateRest,
                         {{"/spot/accounts", json_reply(200, R"([{"currency":"BTC&X=1","available":"1"}])")},

@@ -128,6 +128,9 @@ TEST(SpotFillRows, BybitSidesAreExact) {
     EXPECT_EQ(read_binance_spot_fill(binance.as_array()), (std::vector<BuyFill>{{5.0, 1.0}}));
     EXPECT_TRUE(read_okx_fill_row(nullptr).empty());
     EXPECT_TRUE(read_kraken_fill_row(nullptr, "").empty());
+    const auto kraken = json_of(R"({"T2":{"pair":"X","time":2},"T1":{"pair":"X","time":1},"T3":{"time":3}})");
+    EXPECT_EQ(lines(read_kraken_fill_row(kraken.if_object(), "X")),
+              (std::vector<std::string>{"0 0 sell 1", "0 0 sell 2"}));
 }
 
 TEST(SpotFillRows, RawRowsSortNewestFirst) {
