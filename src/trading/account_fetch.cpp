@@ -5,6 +5,7 @@
 
 #include "sessions/binance_session.hpp"
 #include "sessions/bybit_session.hpp"
+#include "trading/spot_account_fetch.hpp"
 #include "venues/binance/account.hpp"
 #include "venues/bybit/account.hpp"
 #include "venues/dispatch/unsupported.hpp"
@@ -117,8 +118,10 @@ boost::asio::awaitable<Result<OpenPositionList>> fetch_positions(ConnectionClien
             const auto venue = client.venue_client();
             co_return co_await venue_positions(*venue, connection_id);
         }
-        // Spot holdings are read from balances and fills, which come later.
-        case Kind::Spot: co_return unsupported("позиции", client.venue());
+        case Kind::Spot: {
+            auto spot = client.spot();
+            co_return co_await fetch_spot_holdings(std::move(spot), connection_id);
+        }
     }
     co_return unsupported("позиции", client.venue());
 }

@@ -40,6 +40,19 @@ std::optional<SpotPairRow> SpotPairCache::kraken_pair_by_altname(std::string_vie
     return std::nullopt;
 }
 
+std::optional<SpotPairRow> SpotPairCache::find_spot_pair_record(std::string_view symbol) const {
+    std::lock_guard lock(kraken_mutex_);
+    for (const SpotPairRow& row : kraken_) {
+        if (row.pair_key == symbol) return row;
+    }
+    return std::nullopt;
+}
+
+std::vector<SpotPairRow> SpotPairCache::kraken_pairs() const {
+    std::lock_guard lock(kraken_mutex_);
+    return kraken_;
+}
+
 std::map<std::string, std::string, std::less<>> SpotPairCache::hl_pairs_by_coin() const {
     std::map<std::string, std::string, std::less<>> out;
     std::lock_guard lock(hl_mutex_);

@@ -45,6 +45,9 @@ class SpotPairCache {
     Result<HlSpotPairRecord> hl_spot_pair(std::string_view pair_name) const;
     // The first row whose altname is the text, as the venue names the pair of a resting order.
     std::optional<SpotPairRow> kraken_pair_by_altname(std::string_view altname) const;
+    // The first row whose pair_key is the symbol, and a copy of every row.
+    std::optional<SpotPairRow> find_spot_pair_record(std::string_view symbol) const;
+    std::vector<SpotPairRow> kraken_pairs() const;
     // Coin text to pair name, the other way round from the pair list.
     std::map<std::string, std::string, std::less<>> hl_pairs_by_coin() const;
     void note_spot_symbol(std::string_view symbol);
