@@ -53,7 +53,8 @@ TEST_F(AccountStreamTest, ABybitOrderEventPutsItsRowInTheSharedList) {
     };
     server_.push_script(script);
     connect_connection(app_, 3, "key", "secret");
-    ASSERT_TRUE(eventually([&] { return !app_.trading.orders->copy().empty(); }));
+    // The row goes in first, then the status line and the refresh request: wait for the last of them.
+    ASSERT_TRUE(eventually([&] { return app_.trading.refresh_requested->load(); }));
     EXPECT_EQ(app_.trading.orders->copy(),
               (std::vector<OrderRow>{{"b7", "BTCUSDT", "SELL", "0.01", 65000.0, 3}}));
     EXPECT_EQ(logged(), std::vector<std::string>{"Bybit: события аккаунта идут"});

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kService = "Kestrix Dudovevo";
 // An id no other window test uses: the tests share one throw-away keyring.
-constexpr const char* kConnectionId = "8";
+constexpr const char* kConnectionId = "22";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 
 // Where the window puts the first column's rows (as in the ladder's window test).
