@@ -70,7 +70,7 @@ boost::asio::awaitable<Result<OpenOrderList>> fetch_open_orders(ConnectionClient
                                                            std::move(read));
         }
         case Kind::Bybit: {
-            auto fetch = [bybit = client.bybit_client()](std::string cursor) {
+            auto fetch = [bybit = client.bybit_client()](const std::string& cursor) {
                 std::string path(bybit::kOpenOrdersPath);
                 std::string query = bybit::page_query(bybit::kOpenOrdersQuery, cursor);
                 return bybit_signed_request(*bybit, std::move(path), std::move(query), false);
@@ -106,7 +106,7 @@ boost::asio::awaitable<Result<OpenPositionList>> fetch_positions(ConnectionClien
                                                               std::move(read));
         }
         case Kind::Bybit: {
-            auto fetch = [bybit = client.bybit_client()](std::string cursor) {
+            auto fetch = [bybit = client.bybit_client()](const std::string& cursor) {
                 return bybit_position_list(*bybit, std::move(cursor));
             };
             auto read = [connection_id](const boost::json::value& result) {

@@ -120,7 +120,7 @@ asio::awaitable<PassOutcome> run_pass(std::shared_ptr<BinanceClient> client, Pri
     }
     if (pass->sockets.empty()) co_return PassOutcome::NoSocket;
     for (std::size_t i = 0; i < pass->sockets.size(); ++i) {
-        asio::co_spawn(executor, read_socket(pass, i), [](std::exception_ptr failure) {
+        asio::co_spawn(executor, read_socket(pass, i), [](const std::exception_ptr& failure) {
             if (!failure) return;
             try {
                 std::rethrow_exception(failure);

@@ -74,7 +74,7 @@ std::string host_of(std::string_view base) {
 
 std::string kucoin_stream_domain() {
     const std::string base = endpoint(Endpoint::KucoinFuturesRest);
-    const std::string host = host_of(base);
+    std::string host = host_of(base);
     if (base != endpoint_row(Endpoint::KucoinFuturesRest).base || is_address(host)) return host;
     // "api-futures.kucoin.com": the streams live on other hosts of the same domain.
     const auto last = host.rfind('.');
