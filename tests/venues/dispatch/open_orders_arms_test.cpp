@@ -74,7 +74,7 @@ const OpenOrdersCase kCases[] = {
      Endpoint::OkxRest,
      {body(R"({"code":"0","data":{"ordId":"1"}})")},
      {{"GET", "/api/v5/trade/orders-pending?instType=SWAP", ""}},
-     {"error: непонятный ответ"}},
+     {"error: unexpected reply"}},
     {"okx failure passed on",
      "okx_swap",
      Endpoint::OkxRest,
