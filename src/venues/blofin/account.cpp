@@ -12,8 +12,7 @@ namespace dudovevo::blofin {
 // Resting orders of the futures venue.
 namespace {
 
-std::optional<OrderRow> read_futures_order(const boost::json::value& row,
-                                           [[maybe_unused]] const VenueCaches& caches,
+std::optional<OrderRow> read_futures_order(const boost::json::value& row, const VenueCaches& caches,
                                            std::uint32_t connection_id) {
     if (!text_is(json_member(row, "orderType"), "limit")) return std::nullopt;
     std::string symbol = text_at(row, "instId");

@@ -13,8 +13,7 @@ namespace dudovevo::gate {
 // Resting orders of the futures venue.
 namespace {
 
-std::optional<OrderRow> read_futures_order(const boost::json::value& row,
-                                           [[maybe_unused]] const VenueCaches& caches,
+std::optional<OrderRow> read_futures_order(const boost::json::value& row, const VenueCaches& caches,
                                            std::uint32_t connection_id) {
     std::string symbol = text_at(row, "contract");
     const double left = std::fabs(number_at(row, "left")) * contract_size(caches, symbol);

@@ -11,8 +11,7 @@ namespace dudovevo::kucoin {
 // Resting orders of the futures venue.
 namespace {
 
-std::optional<OrderRow> read_futures_order(const boost::json::value& row,
-                                           [[maybe_unused]] const VenueCaches& caches,
+std::optional<OrderRow> read_futures_order(const boost::json::value& row, const VenueCaches& caches,
                                            std::uint32_t connection_id) {
     if (!text_is(json_member(row, "type"), "limit")) return std::nullopt;
     std::string symbol = text_at(row, "symbol");

@@ -25,8 +25,7 @@ std::int64_t integer_of(const boost::json::value& row, std::string_view key) {
     return static_cast<std::int64_t>(n);
 }
 
-std::optional<OrderRow> read_futures_order(const boost::json::value& row,
-                                           [[maybe_unused]] const VenueCaches& caches,
+std::optional<OrderRow> read_futures_order(const boost::json::value& row, const VenueCaches& caches,
                                            std::uint32_t connection_id) {
     if (!(integer_of(row, "orderType") == 1 || integer_of(row, "orderType") == 2)) return std::nullopt;
     std::string symbol = text_at(row, "symbol");
