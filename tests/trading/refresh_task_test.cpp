@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -296,6 +297,49 @@ TEST_F(RefreshTaskTest, AFailedListKeepsItsRowsAndLogsOnce) {
         EXPECT_EQ(orders_of(kOther), other_orders);
         EXPECT_EQ(positions_of(kOther), other_positions);
         EXPECT_EQ(lists_.orders->copy().front().connection_id, kOther);
+    }
+}
+
+TEST_F(RefreshTaskTest, AVenueOrderListFollowsTheVenueAndKeepsItsRowsOnAnUnreadableReply) {
+    const std::string placeholder = "pending-1700000000000";
+    struct Case {
+        const char* name;
+        const char* orders_reply;
+        std::vector<std::string> order_ids;  // of our connection, afterwards
+        const char* orders_line;             // the orders line of the log, empty for none
+    };
+    const Case cases[] = {
+        {"rows replaced",
+         R"({"code":"0","data":[{"ordType":"limit","ordId":"n1","instId":"BTC-USDT-SWAP","side":"buy",)"
+         R"("px":"100","sz":"1","accFillSz":"0"}]})",
+         {placeholder, "n1"},
+         ""},
+        {"rows where a list belongs",
+         R"({"code":"0","data":{"ordId":"n1"}})",
+         {placeholder, "old-1"},
+         "OKX orders ERROR: unexpected reply"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists_.orders->with_rows([](std::vector<OrderRow>& rows) {
+            std::erase_if(rows, [](const OrderRow& r) { return r.connection_id == kConnection; });
+        });
+        lists_.orders->append(new_order_row(kConnection, placeholder, "BTCUSDT", true, 100.0, 1.0));
+        lists_.orders->append(new_order_row(kConnection, "old-1", "BTCUSDT", false, 101.0, 1.0));
+        lists_.log = std::make_shared<LogBuffer>();
+        answer({{"/api/v5/trade/orders-pending", json_reply(c.orders_reply)}});
+
+        refresh("okx_swap");
+        std::vector<std::string> ids;
+        for (const OrderRow& r : orders_of(kConnection)) ids.push_back(r.order_id);
+        EXPECT_EQ(ids, c.order_ids);
+        std::vector<std::string> orders_lines;
+        for (const std::string& line : lines()) {
+            if (line.starts_with("OKX orders")) orders_lines.push_back(line);
+        }
+        EXPECT_EQ(orders_lines, std::string_view(c.orders_line).empty()
+                                    ? std::vector<std::string>{}
+                                    : std::vector<std::string>{c.orders_line});
     }
 }
 

@@ -1,11 +1,36 @@
 #include "venues/binance/account.hpp"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::binance {
+
+// Resting orders of the COIN-M venue.
+OpenOrdersArm coinm_open_orders_arm() {
+    return OpenOrdersArm{.call = {"GET", "/dapi/v1/openOrders", "", ""}, .read = read_coinm_open_orders};
+}
+
+Result<OpenOrderList> read_coinm_open_orders(const boost::json::value& payload,
+                                             [[maybe_unused]] const VenueCaches& caches,
+                                             std::uint32_t connection_id) {
+    return read_order_rows(
+        &payload, [connection_id](const boost::json::value& row) -> std::optional<OrderRow> {
+            if (!text_is(json_member(row, "type"), "LIMIT")) return std::nullopt;
+            std::string symbol = text_at(row, "symbol");
+            const double price = number_at(row, "price");
+            const double contracts = number_at(row, "origQty") - number_at(row, "executedQty");
+            const double face = symbol.starts_with("BTCUSD") ? 100.0 : 10.0;
+            const double coins = price > 0 ? contracts * face / price : 0.0;
+            return new_order_row(connection_id, text_at(row, "orderId"), std::move(symbol),
+                                 text_is(json_member(row, "side"), "BUY"), price, coins);
+        });
+}
 
 namespace json = boost::json;
 

@@ -1,8 +1,41 @@
 #include "venues/bingx/account.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "core/json.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::bingx {
+
+// Resting orders of the futures venue.
+namespace {
+
+std::optional<OrderRow> read_futures_order(const boost::json::value& row,
+                                           [[maybe_unused]] const VenueCaches& caches,
+                                           std::uint32_t connection_id) {
+    if (!text_is(json_member(row, "type"), "LIMIT")) return std::nullopt;
+    std::string symbol = text_at(row, "symbol");
+    const double left = number_at(row, "origQty") - number_at(row, "executedQty");
+    return new_order_row(connection_id, text_at(row, "orderId"), std::move(symbol),
+                         text_is(json_member(row, "side"), "BUY"), number_at(row, "price"), left);
+}
+
+}  // namespace
+
+OpenOrdersArm open_orders_arm() {
+    return OpenOrdersArm{.call = {"GET", "/openApi/swap/v2/trade/openOrders", "", ""},
+                         .read = read_open_orders};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload, const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_order_rows(json_member(payload, "orders"),
+                           [&caches, connection_id](const boost::json::value& row) {
+                               return read_futures_order(row, caches, connection_id);
+                           });
+}
 
 namespace json = boost::json;
 

@@ -1,6 +1,5 @@
 #include "venues/bitget/spot_orders.hpp"
 
-#include <algorithm>
 #include <boost/json/object.hpp>
 #include <utility>
 
@@ -47,9 +46,10 @@ std::optional<std::string> read_spot_place_reply(const json::value& payload) {
 
 std::optional<OrderRow> read_bitget_open_order(const json::value& row, std::uint32_t connection_id) {
     if (!text_is(json_member(row, "orderType"), "limit")) return std::nullopt;
-    // An order not yet filled reports an average price of 0.
-    const double price =
-        std::max(json_number(json_member(row, "priceAvg")), json_number(json_member(row, "price")));
+    // The limit price; the average fill only when the venue leaves the limit out, so a partly filled
+    // order still shows where it rests.
+    const double limit = json_number(json_member(row, "price"));
+    const double price = limit > 0 ? limit : json_number(json_member(row, "priceAvg"));
     return new_order_row(connection_id, json_text(json_member(row, "orderId")),
                          json_text(json_member(row, "symbol")), text_is(json_member(row, "side"), "buy"),
                          price,

@@ -12,6 +12,7 @@
 #include "venues/kucoin/spot_orders.hpp"
 #include "venues/lbank/spot_orders.hpp"
 #include "venues/okx/spot_orders.hpp"
+#include "venues/open_order_arms.hpp"
 #include "venues/upbit/spot_orders.hpp"
 #include "venues/whitebit/spot_orders.hpp"
 #include "venues/xt/spot_orders.hpp"
@@ -75,35 +76,51 @@ boost::asio::awaitable<Result<OpenOrderList>> spot_open_orders(VenueSession& ses
     co_return unsupported("ордера", venue);
 }
 
-boost::asio::awaitable<Result<OpenOrderList>> venue_open_orders(
-    VenueSession& session, [[maybe_unused]] std::uint32_t connection_id) {
+boost::asio::awaitable<Result<OpenOrderList>> venue_open_orders(VenueSession& session,
+                                                                std::uint32_t connection_id) {
     using V = VenueId;
     const VenueId venue = session.venue();
     switch (venue) {
-        // Futures venues of the generic client.
-        case V::OkxSwap: co_return unsupported("ордера", venue);
-        case V::BitgetUsdt: co_return unsupported("ордера", venue);
-        case V::GateUsdt: co_return unsupported("ордера", venue);
-        case V::MexcUsdt: co_return unsupported("ордера", venue);
-        case V::KucoinUsdt: co_return unsupported("ордера", venue);
-        case V::BingxSwap: co_return unsupported("ордера", venue);
-        case V::HtxLinear: co_return unsupported("ордера", venue);
-        case V::Hyperliquid: co_return unsupported("ордера", venue);
-        case V::PhemexUsdt: co_return unsupported("ордера", venue);
-        case V::BlofinUsdt: co_return unsupported("ордера", venue);
-        case V::XtUsdt: co_return unsupported("ордера", venue);
-        case V::BitunixUsdt: co_return unsupported("ордера", venue);
-        case V::WhitebitUsdt: co_return unsupported("ордера", venue);
-        case V::KrakenPerp: co_return unsupported("ордера", venue);
-        case V::CdcPerp: co_return unsupported("ордера", venue);
-        case V::OrangexUsdt: co_return unsupported("ордера", venue);
+        // Futures venues of the generic client; the ones without trading have no orders to read.
+        case V::OkxSwap:
+            co_return co_await list_futures_orders(session, okx::open_orders_arm(), connection_id);
+        case V::BitgetUsdt:
+            co_return co_await list_futures_orders(session, bitget::open_orders_arm(), connection_id);
+        case V::GateUsdt:
+            co_return co_await list_futures_orders(session, gate::open_orders_arm(), connection_id);
+        case V::MexcUsdt:
+            co_return co_await list_futures_orders(session, mexc::open_orders_arm(), connection_id);
+        case V::KucoinUsdt:
+            co_return co_await list_futures_orders(session, kucoin::open_orders_arm(), connection_id);
+        case V::BingxSwap:
+            co_return co_await list_futures_orders(session, bingx::open_orders_arm(), connection_id);
+        case V::HtxLinear:
+            co_return co_await list_futures_orders(session, htx::open_orders_arm(), connection_id);
+        case V::Hyperliquid: co_return co_await hyperliquid::futures_open_orders(session, connection_id);
+        case V::PhemexUsdt: co_return co_await phemex::futures_open_orders(session, connection_id);
+        case V::BlofinUsdt:
+            co_return co_await list_futures_orders(session, blofin::open_orders_arm(), connection_id);
+        case V::XtUsdt: co_return co_await list_futures_orders(session, xt::open_orders_arm(), connection_id);
+        case V::BitunixUsdt:
+            co_return co_await list_futures_orders(session, bitunix::open_orders_arm(), connection_id);
+        case V::WhitebitUsdt:
+            co_return co_await list_futures_orders(session, whitebit::open_orders_arm(), connection_id);
+        case V::KrakenPerp:
+            co_return co_await list_futures_orders(session, kraken::open_orders_arm(), connection_id);
+        case V::CdcPerp:
+            co_return co_await list_futures_orders(session, cdc::open_orders_arm(), connection_id);
+        case V::OrangexUsdt:
+            co_return co_await list_futures_orders(session, orangex::open_orders_arm(), connection_id);
         case V::OurbitUsdt: co_return unsupported("ордера", venue);
         case V::LighterPerp: co_return unsupported("ордера", venue);
         case V::ApexUsdt: co_return unsupported("ордера", venue);
-        case V::GrvtPerp: co_return unsupported("ордера", venue);
-        case V::BinanceCoinm: co_return unsupported("ордера", venue);
-        case V::BitfinexPerp: co_return unsupported("ордера", venue);
-        case V::WeexUsdt: co_return unsupported("ордера", venue);
+        case V::GrvtPerp: co_return co_await grvt::futures_open_orders(session, connection_id);
+        case V::BinanceCoinm:
+            co_return co_await list_futures_orders(session, binance::coinm_open_orders_arm(), connection_id);
+        case V::BitfinexPerp:
+            co_return co_await list_futures_orders(session, bitfinex::perp_open_orders_arm(), connection_id);
+        case V::WeexUsdt:
+            co_return co_await list_futures_orders(session, weex::open_orders_arm(), connection_id);
         // Read through their own clients, never through a session.
         case V::BinanceUsdm: co_return unsupported("ордера", venue);
         case V::AsterUsdm: co_return unsupported("ордера", venue);

@@ -5,12 +5,54 @@
 #include <boost/json/object.hpp>
 #include <charconv>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "venues/grvt/orders.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::grvt {
+
+// Resting orders of the trading account.
+namespace {
+
+bool is_true(const boost::json::value* v) { return v != nullptr && v->is_bool() && v->get_bool(); }
+
+}  // namespace
+
+Result<SignedCall> open_orders_call(std::string_view passphrase) {
+    auto account = parse_grvt_account_id(passphrase);
+    if (!account) return account.error();
+    return SignedCall{"POST", "/full/v1/open_orders", "",
+                      R"({"kind":["PERPETUAL"],"sub_account_id":")" + std::to_string(*account) + "\"}"};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload,
+                                       [[maybe_unused]] const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_order_rows(
+        &payload, [connection_id](const boost::json::value& row) -> std::optional<OrderRow> {
+            if (is_true(json_member(row, "is_market"))) return std::nullopt;
+            const boost::json::value* leg = json_element(json_member(row, "legs"), 0);
+            const boost::json::value* size =
+                json_element(json_member(json_member(row, "state"), "book_size"), 0);
+            return new_order_row(connection_id, text_at(row, "order_id"),
+                                 json_text(json_member(leg, "instrument")),
+                                 is_true(json_member(leg, "is_buying_asset")),
+                                 json_number(json_member(leg, "limit_price")), json_number(size));
+        });
+}
+
+boost::asio::awaitable<Result<OpenOrderList>> futures_open_orders(VenueSession& session,
+                                                                  std::uint32_t connection_id) {
+    auto call = open_orders_call(session.keys().passphrase);
+    if (!call) co_return call.error();
+    co_return co_await list_futures_orders(session, OpenOrdersArm{std::move(*call), read_open_orders},
+                                           connection_id);
+}
 
 namespace json = boost::json;
 

@@ -1,10 +1,45 @@
 #include "venues/htx/account.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/json.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::htx {
+
+// Resting orders of the futures venue.
+namespace {
+
+std::optional<OrderRow> read_futures_order(const boost::json::value& row, const VenueCaches& caches,
+                                           std::uint32_t connection_id) {
+    if (!text_is(json_member(row, "order_price_type"), "limit")) return std::nullopt;
+    std::string symbol = text_at(row, "contract_code");
+    const double left =
+        contract_size(caches, symbol) * (number_at(row, "volume") - number_at(row, "trade_volume"));
+    return new_order_row(connection_id, text_at(row, "order_id_str"), std::move(symbol),
+                         text_is(json_member(row, "direction"), "buy"), number_at(row, "price"), left);
+}
+
+}  // namespace
+
+OpenOrdersArm open_orders_arm() {
+    return OpenOrdersArm{
+        .call = {"POST", "/linear-swap-api/v1/swap_cross_openorders", "", R"({"page_size":50})"},
+        .read = read_open_orders};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload, const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_order_rows(
+        json_member(payload, "orders"),
+        [&caches, connection_id](const boost::json::value& row) {
+            return read_futures_order(row, caches, connection_id);
+        },
+        50);
+}
 
 namespace {
 

@@ -5,11 +5,51 @@
 #include <boost/json/object.hpp>
 #include <cctype>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/json.hpp"
 #include "venues/hyperliquid/actions.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::hyperliquid {
+
+// Resting orders of the perpetual venue.
+const boost::json::value* is_perp_coin_row(RowCursor& rows) {
+    while (rows.at != rows.end) {
+        const boost::json::value& row = *rows.at++;
+        const std::string coin = text_at(row, "coin");
+        if (coin.find_first_of("@/") == std::string::npos) return &row;
+    }
+    return nullptr;
+}
+
+boost::json::value open_orders_request(std::string_view wallet) {
+    std::string user(wallet);
+    for (char& c : user) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return boost::json::object{{"type", "openOrders"}, {"user", user}};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload,
+                                       [[maybe_unused]] const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_found_rows(&payload, is_perp_coin_row, [connection_id](const boost::json::value& row) {
+        return new_order_row(connection_id, text_at(row, "oid"), text_at(row, "coin"),
+                             text_is(json_member(row, "side"), "B"), number_at(row, "limitPx"),
+                             number_at(row, "sz"));
+    });
+}
+
+boost::asio::awaitable<Result<OpenOrderList>> futures_open_orders(VenueSession& session,
+                                                                  std::uint32_t connection_id) {
+    boost::json::value request = open_orders_request(session.keys().api_key);
+    auto payload = co_await hyperliquid_info(session, std::move(request));
+    if (!payload) co_return payload.error();
+    co_return read_open_orders(*payload, session.caches(), connection_id);
+}
 
 namespace json = boost::json;
 

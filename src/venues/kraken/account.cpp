@@ -2,10 +2,48 @@
 
 #include <algorithm>
 #include <boost/json/object.hpp>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/json.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::kraken {
+
+// Resting orders of the futures venue.
+namespace {
+
+std::string upper_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::optional<OrderRow> read_futures_order(const boost::json::value& row,
+                                           [[maybe_unused]] const VenueCaches& caches,
+                                           std::uint32_t connection_id) {
+    if (!text_is(json_member(row, "orderType"), "lmt")) return std::nullopt;
+    std::string symbol = upper_ascii(text_at(row, "symbol"));
+    const double left = number_at(row, "unfilledSize");
+    return new_order_row(connection_id, text_at(row, "order_id"), std::move(symbol),
+                         text_is(json_member(row, "side"), "buy"), number_at(row, "limitPrice"), left);
+}
+
+}  // namespace
+
+OpenOrdersArm open_orders_arm() {
+    return OpenOrdersArm{.call = {"GET", "/api/v3/openorders", "", ""}, .read = read_open_orders};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload, const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_order_rows(json_member(payload, "openOrders"),
+                           [&caches, connection_id](const boost::json::value& row) {
+                               return read_futures_order(row, caches, connection_id);
+                           });
+}
 
 namespace json = boost::json;
 

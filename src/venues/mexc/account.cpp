@@ -1,8 +1,57 @@
 #include "venues/mexc/account.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "core/json.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::mexc {
+
+// Resting orders of the futures venue.
+namespace {
+
+// The number truncated toward zero; beyond the range the nearest bound, not-a-number 0.
+std::int64_t integer_of(const boost::json::value& row, std::string_view key) {
+    const double n = number_at(row, key);
+    if (std::isnan(n)) return 0;
+    if (n >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    if (n <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(n);
+}
+
+std::optional<OrderRow> read_futures_order(const boost::json::value& row, const VenueCaches& caches,
+                                           std::uint32_t connection_id) {
+    if (!(integer_of(row, "orderType") == 1 || integer_of(row, "orderType") == 2)) return std::nullopt;
+    std::string symbol = text_at(row, "symbol");
+    const double left = (number_at(row, "vol") - number_at(row, "dealVol")) * contract_size(caches, symbol);
+    return new_order_row(connection_id, text_at(row, "orderId"), std::move(symbol),
+                         integer_of(row, "side") == 1 || integer_of(row, "side") == 2,
+                         number_at(row, "price"), left);
+}
+
+}  // namespace
+
+OpenOrdersArm open_orders_arm() {
+    return OpenOrdersArm{
+        .call = {"GET", "/api/v1/private/order/list/open_orders", "page_num=1&page_size=100", ""},
+        .read = read_open_orders};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload, const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_order_rows(
+        &payload,
+        [&caches, connection_id](const boost::json::value& row) {
+            return read_futures_order(row, caches, connection_id);
+        },
+        100);
+}
 
 namespace json = boost::json;
 

@@ -1,8 +1,39 @@
 #include "venues/okx/account.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "core/json.hpp"
+#include "venues/open_order_arms.hpp"
 
 namespace dudovevo::okx {
+
+// Resting orders of the futures venue.
+namespace {
+
+std::optional<OrderRow> read_futures_order(const boost::json::value& row, const VenueCaches& caches,
+                                           std::uint32_t connection_id) {
+    if (!text_is(json_member(row, "ordType"), "limit")) return std::nullopt;
+    std::string symbol = text_at(row, "instId");
+    const double left = contract_size(caches, symbol) * (number_at(row, "sz") - number_at(row, "accFillSz"));
+    return new_order_row(connection_id, text_at(row, "ordId"), std::move(symbol),
+                         text_is(json_member(row, "side"), "buy"), number_at(row, "px"), left);
+}
+
+}  // namespace
+
+OpenOrdersArm open_orders_arm() {
+    return OpenOrdersArm{.call = {"GET", "/api/v5/trade/orders-pending", "instType=SWAP", ""},
+                         .read = read_open_orders};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload, const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_order_rows(&payload, [&caches, connection_id](const boost::json::value& row) {
+        return read_futures_order(row, caches, connection_id);
+    });
+}
 
 namespace json = boost::json;
 

@@ -1,6 +1,40 @@
 #include "venues/orangex/account.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "venues/open_order_arms.hpp"
+
 namespace dudovevo::orangex {
+
+// Resting orders of the futures venue.
+namespace {
+
+std::optional<OrderRow> read_futures_order(const boost::json::value& row,
+                                           [[maybe_unused]] const VenueCaches& caches,
+                                           std::uint32_t connection_id) {
+    if (!text_is(json_member(row, "order_type"), "limit")) return std::nullopt;
+    std::string symbol = text_at(row, "instrument_name");
+    const double left = number_at(row, "amount") - number_at(row, "filled_amount");
+    return new_order_row(connection_id, text_at(row, "order_id"), std::move(symbol),
+                         text_is(json_member(row, "direction"), "buy"), number_at(row, "price"), left);
+}
+
+}  // namespace
+
+OpenOrdersArm open_orders_arm() {
+    return OpenOrdersArm{.call = {"POST", "/private/get_open_orders_by_currency", "",
+                                  R"({"currency":"PERPETUAL","kind":"perpetual"})"},
+                         .read = read_open_orders};
+}
+
+Result<OpenOrderList> read_open_orders(const boost::json::value& payload, const VenueCaches& caches,
+                                       std::uint32_t connection_id) {
+    return read_order_rows(&payload, [&caches, connection_id](const boost::json::value& row) {
+        return read_futures_order(row, caches, connection_id);
+    });
+}
 
 KeyCheckArm key_check_arm() {
     return KeyCheckArm{.road = KeyCheckRoad::FuturesBalance, .success = kKeysAcceptedRefresh};

@@ -30,7 +30,7 @@ TEST(BitgetSpotCalls, SortedBodies) {
     expect_call(bitget::spot_open_orders_call(), {"GET", "/api/v2/spot/trade/unfilled-orders", "", ""});
 }
 
-TEST(BitgetSpotReplies, TheLargerPriceAndTheRemainingSize) {
+TEST(BitgetSpotReplies, TheLimitPriceAndTheRemainingSize) {
     EXPECT_EQ(bitget::read_spot_place_reply(json_of(R"({"orderId":"1001","clientOid":"x"})")), "1001");
     EXPECT_EQ(bitget::read_spot_place_reply(json_of(R"({})")), std::nullopt);
     expect_rows(
@@ -39,12 +39,15 @@ TEST(BitgetSpotReplies, TheLargerPriceAndTheRemainingSize) {
                     R"("priceAvg":"0","price":"100","size":"2","baseVolume":"0.5"},)"
                     R"({"orderId":"2","symbol":"BTCUSDT","side":"sell","orderType":"limit",)"
                     R"("priceAvg":"101.5","size":"1"},)"
-                    R"({"orderId":"3","symbol":"BTCUSDT","side":"sell","orderType":"market","size":"1"}])"),
+                    R"({"orderId":"3","symbol":"BTCUSDT","side":"sell","orderType":"market","size":"1"},)"
+                    // Partly filled above its limit: it still rests at the limit.
+                    R"({"orderId":"4","symbol":"BTCUSDT","side":"sell","orderType":"limit",)"
+                    R"("priceAvg":"101.5","price":"100","size":"2","baseVolume":"1"}])"),
             4),
-        {new_order_row(4, "1", "BTCUSDT", true, 100, 1.5),
-         new_order_row(4, "2", "BTCUSDT", false, 101.5, 1)});
+        {new_order_row(4, "1", "BTCUSDT", true, 100, 1.5), new_order_row(4, "2", "BTCUSDT", false, 101.5, 1),
+         new_order_row(4, "4", "BTCUSDT", false, 100, 1)});
     expect_rows(bitget::read_spot_open_orders(json_of("null"), 4), {});
-    expect_list_error(bitget::read_spot_open_orders(json_of(R"({"list":[]})"), 4), "непонятный ответ");
+    expect_list_error(bitget::read_spot_open_orders(json_of(R"({"list":[]})"), 4), "unexpected reply");
 }
 
 class BitgetSpotTest : public SpotArmTest {
