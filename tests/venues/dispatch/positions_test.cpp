@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -11,6 +12,9 @@
 
 #include "core/decimal_format.hpp"
 #include "core/endpoints.hpp"
+#include "venues/binance/account.hpp"
+#include "venues/bitfinex/account.hpp"
+#include "venues/cdc/account.hpp"
 #include "venues/order_arm_fixture.hpp"
 
 namespace dudovevo {
@@ -364,6 +368,47 @@ TEST_F(VenuePositionsTest, AGrvtAccountIdThatIsNoNumberSendsNothing) {
     EXPECT_EQ(lines_of(positions(*client)),
               std::vector<std::string>{"error: Trading account ID должен быть числом (Grvt → API keys)"});
     EXPECT_EQ(sent(), before);
+}
+
+TEST(PositionRowPredicates, WhichRowsAreOpenPositions) {
+    const struct {
+        const char* name;
+        bool (*test)(const boost::json::value&);
+        const char* row;
+        bool open;
+    } cases[] = {
+        {"bitfinex perpetual", bitfinex::is_bitfinex_perp_row, R"(["tBTCF0:USTF0","ACTIVE",-0.1])", true},
+        {"bitfinex amount as decimal text", bitfinex::is_bitfinex_perp_row, R"(["tBTCF0:USTF0","A","-0.1"])",
+         true},
+        {"bitfinex amount text that is no number", bitfinex::is_bitfinex_perp_row,
+         R"(["tBTCF0:USTF0","A","abc"])", false},
+        {"bitfinex amount of another kind", bitfinex::is_bitfinex_perp_row, R"(["tBTCF0:USTF0","A",true])",
+         false},
+        {"bitfinex flat", bitfinex::is_bitfinex_perp_row, R"(["tBTCF0:USTF0","A",0])", false},
+        {"bitfinex margin pair", bitfinex::is_bitfinex_perp_row, R"(["tBTCUSD","A",1])", false},
+        {"bitfinex two elements", bitfinex::is_bitfinex_perp_row, R"(["tBTCF0:USTF0","A"])", false},
+        {"bitfinex empty array", bitfinex::is_bitfinex_perp_row, "[]", false},
+        {"bitfinex object", bitfinex::is_bitfinex_perp_row, R"({"0":"tBTCF0:USTF0"})", false},
+        {"cdc perpetual", cdc::is_cdc_perp_position, R"({"instrument_name":"BTCUSD-PERP","quantity":"-2"})",
+         true},
+        {"cdc name of just the suffix", cdc::is_cdc_perp_position,
+         R"({"instrument_name":"-PERP","quantity":1})", true},
+        {"cdc spot pair", cdc::is_cdc_perp_position, R"({"instrument_name":"BTC_USDT","quantity":"1"})",
+         false},
+        {"cdc flat", cdc::is_cdc_perp_position, R"({"instrument_name":"BTCUSD-PERP","quantity":"0"})", false},
+        {"binance one-way", binance::is_binance_one_way_position,
+         R"({"positionSide":"BOTH","positionAmt":"-1"})", true},
+        {"binance hedged side", binance::is_binance_one_way_position,
+         R"({"positionSide":"LONG","positionAmt":"1"})", false},
+        {"binance side in lower case", binance::is_binance_one_way_position,
+         R"({"positionSide":"both","positionAmt":"1"})", false},
+        {"binance flat", binance::is_binance_one_way_position, R"({"positionSide":"BOTH","positionAmt":"0"})",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.test(boost::json::parse(c.row)), c.open);
+    }
 }
 
 }  // namespace
