@@ -38,7 +38,7 @@ namespace json = boost::json;
 
 namespace {
 
-std::optional<PositionRow> read_position(const json::value& row, [[maybe_unused]] const VenueCaches& caches,
+std::optional<PositionRow> read_position(const json::value& row, const VenueCaches& caches,
                                          std::uint32_t connection_id) {
     const PositionFields f(row);
     if (f.n("positions") == 0.0) return std::nullopt;
