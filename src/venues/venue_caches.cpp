@@ -85,6 +85,12 @@ void VenueCaches::set_side_sizes(ByName<SideSizes> sizes) {
     side_sizes_ = std::move(sizes);
 }
 
+void VenueCaches::refill_side_sizes(const std::function<void(ByName<SideSizes>&)>& fill) {
+    std::lock_guard lock(side_sizes_mutex_);
+    side_sizes_.clear();
+    fill(side_sizes_);
+}
+
 std::optional<std::string> VenueCaches::position_id(std::string_view symbol) const {
     return find_copy(position_ids_mutex_, position_ids_, symbol);
 }
@@ -92,6 +98,12 @@ std::optional<std::string> VenueCaches::position_id(std::string_view symbol) con
 void VenueCaches::set_position_ids(ByName<std::string> ids) {
     std::lock_guard lock(position_ids_mutex_);
     position_ids_ = std::move(ids);
+}
+
+void VenueCaches::refill_position_ids(const std::function<void(ByName<std::string>&)>& fill) {
+    std::lock_guard lock(position_ids_mutex_);
+    position_ids_.clear();
+    fill(position_ids_);
 }
 
 void VenueCaches::add_order_symbol(std::string_view symbol) {

@@ -72,9 +72,14 @@ class VenueCaches {
 
     std::optional<SideSizes> side_sizes(std::string_view symbol) const;
     void set_side_sizes(ByName<SideSizes> sizes);
+    // Empties the sizes and lets `fill` write them under their lock; `fill` may read the contract
+    // specs (this lock first, then theirs), never the reverse.
+    void refill_side_sizes(const std::function<void(ByName<SideSizes>&)>& fill);
 
     std::optional<std::string> position_id(std::string_view symbol) const;
     void set_position_ids(ByName<std::string> ids);
+    // Empties the ids and lets `fill` write them under their lock.
+    void refill_position_ids(const std::function<void(ByName<std::string>&)>& fill);
 
     void add_order_symbol(std::string_view symbol);
     std::set<std::string, std::less<>> order_symbols() const;

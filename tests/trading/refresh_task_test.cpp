@@ -398,5 +398,29 @@ TEST_F(RefreshTaskTest, ColumnSymbolsReachTheClientsThatAskPerSymbol) {
     EXPECT_EQ(spot.spot()->pairs.traded_symbols(), (Symbols{"BTCUSDT", "ETHUSDT"}));
 }
 
+TEST_F(RefreshTaskTest, AGenericVenuePositionReplyItCannotReadKeepsTheRows) {
+    lists_.positions->append(PositionRow{"BTCUSDT", "10", 1.0, 1.0, 100.0, 0.0, kConnection, true});
+    answer({{"/future/user/v1/position/list", json_reply(R"({"returnCode":0,"result":{"items":[]}})")}});
+
+    refresh("xt_usdt");
+    const std::vector<PositionRow> kept = positions_of(kConnection);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].symbol, "BTCUSDT");
+    const std::vector<std::string> logged = lines();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.ends_with(" positions ERROR: unexpected reply");
+    }));
+
+    // A reply it can read replaces them.
+    answer({{"/future/user/v1/position/list",
+             json_reply(R"({"returnCode":0,"result":[{"symbol":"ETHUSDT","positionSide":"SHORT",)"
+                        R"("positionSize":"2","entryPrice":"50","leverage":3}]})")}});
+    refresh("xt_usdt");
+    const std::vector<PositionRow> read = positions_of(kConnection);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].symbol, "ETHUSDT");
+    EXPECT_FALSE(read[0].is_long);
+}
+
 }  // namespace
 }  // namespace dudovevo

@@ -8,6 +8,7 @@
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::binance {
 
@@ -132,5 +133,42 @@ KeyCheckArm coinm_key_check_arm() {
 }
 
 BalanceCall coinm_futures_balance_call() { return signed_balance("GET", "/dapi/v1/account"); }
+
+}  // namespace dudovevo::binance
+
+namespace dudovevo::binance {
+
+namespace json = boost::json;
+
+bool is_binance_one_way_position(const json::value& row) {
+    const PositionFields f(row);
+    return f.n("positionAmt") != 0.0 && f.is("positionSide", "BOTH");
+}
+
+SignedCall coinm_positions_call() { return SignedCall{"GET", "/dapi/v1/positionRisk", "", ""}; }
+
+Result<OpenPositionList> read_coinm_positions(const json::value& payload,
+                                              [[maybe_unused]] VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [connection_id](const json::value& row) {
+        if (!is_binance_one_way_position(row)) return std::optional<PositionRow>();
+        const PositionFields f(row);
+        std::string symbol = f.t("symbol");
+        const double amount = f.n("positionAmt");
+        const double entry = f.n("entryPrice");
+        // Contracts of a fixed USD face value, turned into coins at the entry price.
+        const double face = symbol.starts_with("BTCUSD") ? 100.0 : 10.0;
+        const double size = entry > 0 ? std::abs(amount) * face / entry : 0.0;
+        return std::optional<PositionRow>(position_row(std::move(symbol), amount > 0, size, entry,
+                                                       f.n("liquidationPrice"), f.t("leverage"),
+                                                       connection_id));
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> coinm_venue_positions(VenueSession& session,
+                                                                       std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, coinm_positions_call(), read_coinm_positions,
+                                           connection_id);
+}
 
 }  // namespace dudovevo::binance

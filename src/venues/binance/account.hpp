@@ -11,6 +11,7 @@
 #include "market/order_row.hpp"
 #include "market/position_row.hpp"
 #include "venues/key_check.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::binance {
 
@@ -44,5 +45,14 @@ Result<std::vector<PositionRow>> read_positions_reply(std::string_view body, std
 // The COIN-M key check and balance request.
 KeyCheckArm coinm_key_check_arm();
 BalanceCall coinm_futures_balance_call();
+
+// The COIN-M positions: the one-way rows of the position reply, the request, the rows and the two
+// together.
+bool is_binance_one_way_position(const boost::json::value& row);
+SignedCall coinm_positions_call();
+Result<OpenPositionList> read_coinm_positions(const boost::json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id);
+boost::asio::awaitable<Result<OpenPositionList>> coinm_venue_positions(VenueSession& session,
+                                                                       std::uint32_t connection_id);
 
 }  // namespace dudovevo::binance

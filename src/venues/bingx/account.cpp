@@ -1,11 +1,13 @@
 #include "venues/bingx/account.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::bingx {
 
@@ -54,5 +56,41 @@ KeyCheckArm key_check_arm() {
 BalanceCall futures_balance_call() { return signed_balance("GET", "/openApi/swap/v2/user/balance", "", ""); }
 
 BalanceCall spot_balance_call() { return signed_balance("GET", "/openApi/spot/v1/account/balance", "", ""); }
+
+}  // namespace dudovevo::bingx
+
+namespace dudovevo::bingx {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, [[maybe_unused]] const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    const double amount = f.n("positionAmt");
+    if (amount == 0.0) return std::nullopt;
+    const bool is_long = f.is("positionSide", "SHORT")  ? false
+                         : f.is("positionSide", "LONG") ? true
+                                                        : amount > 0;
+    return position_row(f.t("symbol"), is_long, std::abs(amount), f.n("avgPrice"), f.n("liquidationPrice"),
+                        f.t("leverage"), connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() { return SignedCall{"GET", "/openApi/swap/v2/user/positions", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::bingx

@@ -1,9 +1,14 @@
 #include "venues/bitfinex/account.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "core/decimal_format.hpp"
+#include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::bitfinex {
 
@@ -41,5 +46,40 @@ KeyCheckArm key_check_arm() {
 BalanceCall futures_balance_call() { return signed_balance("POST", "/v2/auth/r/wallets", "", ""); }
 
 BalanceCall spot_balance_call() { return signed_balance("POST", "/v2/auth/r/wallets", "", ""); }
+
+}  // namespace dudovevo::bitfinex
+
+namespace dudovevo::bitfinex {
+
+namespace json = boost::json;
+
+bool is_bitfinex_perp_row(const json::value& element) {
+    if (!element.is_array()) return false;
+    const json::array& fields = element.get_array();
+    const std::string symbol = fields.empty() ? std::string() : json_text(fields[0]);
+    if (symbol.find("F0:") == std::string::npos || fields.size() < 3) return false;
+    const json::value& amount = fields[2];
+    return (amount.is_number() || amount.is_string()) && json_number(amount) != 0.0;
+}
+
+SignedCall positions_call() { return SignedCall{"POST", "/v2/auth/r/positions", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload,
+                                              [[maybe_unused]] VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [connection_id](const json::value& element) {
+        if (!is_bitfinex_perp_row(element)) return std::optional<PositionRow>();
+        const json::array& fields = element.get_array();
+        auto at = [&fields](std::size_t i) { return i < fields.size() ? json_number(fields[i]) : 0.0; };
+        return std::optional<PositionRow>(position_row(json_text(fields[0]), at(2) > 0, std::abs(at(2)),
+                                                       at(3), at(8), format_trimmed_decimal(at(9)),
+                                                       connection_id));
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::bitfinex

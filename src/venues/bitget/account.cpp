@@ -1,11 +1,13 @@
 #include "venues/bitget/account.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::bitget {
 
@@ -60,5 +62,40 @@ BalanceCall futures_balance_call() {
 }
 
 BalanceCall spot_balance_call() { return signed_balance("GET", "/api/v2/spot/account/assets", "", ""); }
+
+}  // namespace dudovevo::bitget
+
+namespace dudovevo::bitget {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, [[maybe_unused]] const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    if (f.n("total") == 0.0) return std::nullopt;
+    return position_row(f.t("symbol"), f.is("holdSide", "long"), f.n("total"), f.n("openPriceAvg"),
+                        f.n("liquidationPrice"), f.t("leverage"), connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() {
+    return SignedCall{"GET", "/api/v2/mix/position/all-position", "productType=USDT-FUTURES&marginCoin=USDT",
+                      ""};
+}
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::bitget

@@ -1,11 +1,13 @@
 #include "venues/bitunix/account.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::bitunix {
 
@@ -59,6 +61,42 @@ KeyCheckArm key_check_arm() {
 
 BalanceCall futures_balance_call() {
     return signed_balance("GET", "/api/v1/futures/account", "marginCoin=USDT", "");
+}
+
+}  // namespace dudovevo::bitunix
+
+namespace dudovevo::bitunix {
+
+namespace json = boost::json;
+
+SignedCall positions_call() {
+    return SignedCall{"GET", "/api/v1/futures/position/get_pending_positions", "", ""};
+}
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    auto array = position_row_array(&payload);
+    if (!array) return array.error();
+    OpenPositionList list;
+    // A close names the position by its id.
+    caches.refill_position_ids([&](ByName<std::string>& ids) {
+        if (*array == nullptr) return;
+        for (const json::value& row : **array) {
+            const PositionFields f(row);
+            if (f.n("qty") == 0.0) continue;
+            std::string symbol = f.t("symbol");
+            ids[symbol] = f.t("positionId");
+            list.rows.push_back(position_row(std::move(symbol), f.is("side", "LONG") || f.is("side", "BUY"),
+                                             std::abs(f.n("qty")), f.n("avgOpenPrice"), f.n("liqPrice"),
+                                             f.t("leverage"), connection_id));
+        }
+    });
+    return list;
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
 }
 
 }  // namespace dudovevo::bitunix

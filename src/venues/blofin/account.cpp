@@ -1,11 +1,13 @@
 #include "venues/blofin/account.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::blofin {
 
@@ -54,5 +56,40 @@ KeyCheckArm key_check_arm() {
 }
 
 BalanceCall futures_balance_call() { return signed_balance("GET", "/api/v1/account/balance", "", ""); }
+
+}  // namespace dudovevo::blofin
+
+namespace dudovevo::blofin {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    if (f.n("positions") == 0.0) return std::nullopt;
+    std::string symbol = f.t("instId");
+    const bool is_long = f.is("positionSide", "net") ? f.n("positions") > 0 : f.is("positionSide", "long");
+    const double size = std::abs(f.n("positions")) * caches.contract_spec(symbol).contract_size;
+    return position_row(std::move(symbol), is_long, size, f.n("averagePrice"), f.n("liquidationPrice"),
+                        f.t("leverage"), connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() { return SignedCall{"GET", "/api/v1/account/positions", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::blofin

@@ -1,8 +1,13 @@
 #include "venues/cdc/account.hpp"
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::cdc {
 
@@ -39,5 +44,43 @@ KeyCheckArm key_check_arm() {
 BalanceCall futures_balance_call() { return signed_balance("POST", "private/user-balance", "", ""); }
 
 BalanceCall spot_balance_call() { return signed_balance("POST", "private/user-balance", "", ""); }
+
+}  // namespace dudovevo::cdc
+
+namespace dudovevo::cdc {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, [[maybe_unused]] const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    if (!is_cdc_perp_position(row)) return std::nullopt;
+    const double quantity = f.n("quantity");
+    return position_row(f.t("instrument_name"), quantity > 0, std::abs(quantity),
+                        std::abs(f.n("open_pos_cost") / quantity), 0.0, "cross", connection_id);
+}
+
+}  // namespace
+
+bool is_cdc_perp_position(const json::value& row) {
+    const std::string name = json_text(json_member(row, "instrument_name"));
+    return json_number(json_member(row, "quantity")) != 0.0 && name.size() >= 5 && name.ends_with("-PERP");
+}
+
+SignedCall positions_call() { return SignedCall{"POST", "private/get-positions", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(json_member(payload, "data"), [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::cdc

@@ -7,6 +7,7 @@
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::gate {
 
@@ -53,5 +54,41 @@ KeyCheckArm key_check_arm() {
 BalanceCall futures_balance_call() { return signed_balance("GET", "/futures/usdt/accounts", "", ""); }
 
 BalanceCall spot_balance_call() { return signed_balance("GET", "/spot/accounts", "", ""); }
+
+}  // namespace dudovevo::gate
+
+namespace dudovevo::gate {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    if (f.n("size") == 0.0) return std::nullopt;
+    std::string symbol = f.t("contract");
+    const double size = std::abs(f.n("size")) * caches.contract_spec(symbol).contract_size;
+    // A leverage of 0 is cross margin, whose limit the venue sends apart.
+    std::string leverage = f.n("leverage") == 0.0 ? f.t("cross_leverage_limit") : f.t("leverage");
+    return position_row(std::move(symbol), f.n("size") > 0, size, f.n("entry_price"), f.n("liq_price"),
+                        std::move(leverage), connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() { return SignedCall{"GET", "/futures/usdt/positions", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::gate

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "venues/key_check.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::gate {
 
@@ -10,5 +11,13 @@ KeyCheckArm key_check_arm();
 BalanceCall futures_balance_call();
 // The request of the spot balance read.
 BalanceCall spot_balance_call();
+
+// The open positions of the futures venue: the request, the rows of its payload (with the caches the
+// arm keeps, written only when the payload is readable) and the two together.
+SignedCall positions_call();
+Result<OpenPositionList> read_venue_positions(const boost::json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id);
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id);
 
 }  // namespace dudovevo::gate

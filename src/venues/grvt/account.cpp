@@ -4,6 +4,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "core/json.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::grvt {
 
@@ -103,6 +105,38 @@ Result<BalanceCall> futures_balance_call(std::string_view passphrase) {
     json::object body;
     body["sub_account_id"] = std::to_string(*account);
     return signed_balance("POST", "/full/v1/account_summary", "", write_json_sorted(body));
+}
+
+}  // namespace dudovevo::grvt
+
+namespace dudovevo::grvt {
+
+namespace json = boost::json;
+
+Result<SignedCall> positions_call(std::string_view passphrase) {
+    auto account = parse_grvt_account_id(passphrase);
+    if (!account) return account.error();
+    const json::object body{{"kind", json::array{"PERPETUAL"}}, {"sub_account_id", std::to_string(*account)}};
+    return SignedCall{"POST", "/full/v1/positions", "", write_json_sorted(body)};
+}
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload,
+                                              [[maybe_unused]] VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [connection_id](const json::value& row) {
+        const PositionFields f(row);
+        const double amount = f.n("size");
+        if (amount == 0.0) return std::optional<PositionRow>();
+        return std::optional<PositionRow>(position_row(f.t("instrument"), amount > 0, std::abs(amount),
+                                                       f.n("entry_price"), f.n("est_liquidation_price"),
+                                                       f.t("leverage"), connection_id));
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(session.keys().passphrase),
+                                           read_venue_positions, connection_id);
 }
 
 }  // namespace dudovevo::grvt

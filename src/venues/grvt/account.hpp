@@ -9,6 +9,7 @@
 #include "core/result.hpp"
 #include "transport/http_client.hpp"
 #include "venues/key_check.hpp"
+#include "venues/position_steps.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo::grvt {
@@ -24,5 +25,14 @@ std::vector<std::pair<std::string, GrvtInstrument>> instrument_entries(const boo
 KeyCheckArm key_check_arm();
 // The balance read of the trading account in the pass phrase; its parser's text when it is no id.
 Result<BalanceCall> futures_balance_call(std::string_view passphrase);
+
+// The open positions of the futures venue: the request, the rows of its payload (with the caches the
+// arm keeps, written only when the payload is readable) and the two together.
+// The trading account id in the passphrase must be a whole number.
+Result<SignedCall> positions_call(std::string_view passphrase);
+Result<OpenPositionList> read_venue_positions(const boost::json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id);
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id);
 
 }  // namespace dudovevo::grvt

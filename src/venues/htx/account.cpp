@@ -1,12 +1,14 @@
 #include "venues/htx/account.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::htx {
 
@@ -76,6 +78,42 @@ std::optional<std::string> spot_account_id(const boost::json::value& payload) {
 
 BalanceCall spot_balance_call(std::string_view account_id) {
     return signed_balance("GET", std::string(kAccountsPath) + "/" + std::string(account_id) + "/balance");
+}
+
+}  // namespace dudovevo::htx
+
+namespace dudovevo::htx {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    if (f.n("volume") == 0.0) return std::nullopt;
+    std::string symbol = f.t("contract_code");
+    const double size = caches.contract_spec(symbol).contract_size * f.n("volume");
+    return position_row(std::move(symbol), f.is("direction", "buy"), size, f.n("cost_open"), 0.0,
+                        f.t("lever_rate"), connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() {
+    return SignedCall{"POST", "/linear-swap-api/v1/swap_cross_position_info", "", "{}"};
+}
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
 }
 
 }  // namespace dudovevo::htx

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "venues/key_check.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::htx {
 
@@ -21,5 +22,13 @@ inline constexpr std::string_view kNoSpotAccount = "HTX: нет спотовог
 std::optional<std::string> spot_account_id(const boost::json::value& payload);
 // The spot balance of the account.
 BalanceCall spot_balance_call(std::string_view account_id);
+
+// The open positions of the futures venue: the request, the rows of its payload (with the caches the
+// arm keeps, written only when the payload is readable) and the two together.
+SignedCall positions_call();
+Result<OpenPositionList> read_venue_positions(const boost::json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id);
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id);
 
 }  // namespace dudovevo::htx

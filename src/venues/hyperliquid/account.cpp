@@ -4,6 +4,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "core/json.hpp"
 #include "venues/hyperliquid/actions.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::hyperliquid {
 
@@ -128,5 +130,42 @@ KeyCheckArm key_check_arm() {
 BalanceCall futures_balance_call(std::string_view wallet) { return info_call("clearinghouseState", wallet); }
 
 BalanceCall spot_balance_call(std::string_view wallet) { return info_call("spotClearinghouseState", wallet); }
+
+}  // namespace dudovevo::hyperliquid
+
+namespace dudovevo::hyperliquid {
+
+namespace json = boost::json;
+
+json::value positions_request(std::string_view account_address) {
+    std::string user(account_address);
+    for (char& c : user) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return json::object{{"type", "clearinghouseState"}, {"user", std::move(user)}};
+}
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload,
+                                              [[maybe_unused]] VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(
+        json_member(payload, "assetPositions"), [connection_id](const json::value& element) {
+            static const json::value kNoPosition;
+            const json::value* position = json_member(element, "position");
+            const PositionFields f(position != nullptr ? *position : kNoPosition);
+            const double amount = f.n("szi");
+            if (amount == 0.0) return std::optional<PositionRow>();
+            const json::value* leverage = json_member(position, "leverage");
+            return std::optional<PositionRow>(
+                position_row(f.t("coin"), amount > 0, std::abs(amount), f.n("entryPx"), f.n("liquidationPx"),
+                             json_text(json_member(leverage, "value")), connection_id));
+        });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    json::value request = positions_request(session.keys().api_key);
+    auto reply = co_await hyperliquid_info(session, std::move(request));
+    if (!reply) co_return reply.error();
+    co_return read_venue_positions(*reply, session.caches(), connection_id);
+}
 
 }  // namespace dudovevo::hyperliquid

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "venues/key_check.hpp"
+#include "venues/position_steps.hpp"
 #include "venues/spot_pair_caches.hpp"
 #include "venues/venue_caches.hpp"
 
@@ -31,5 +32,14 @@ KeyCheckArm key_check_arm();
 // The balance reads of the account at `wallet` (the API key), its letters lowered.
 BalanceCall futures_balance_call(std::string_view wallet);
 BalanceCall spot_balance_call(std::string_view wallet);
+
+// The open positions of the futures venue: the request, the rows of its payload (with the caches the
+// arm keeps, written only when the payload is readable) and the two together.
+// The info request of the positions of an account address.
+boost::json::value positions_request(std::string_view account_address);
+Result<OpenPositionList> read_venue_positions(const boost::json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id);
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id);
 
 }  // namespace dudovevo::hyperliquid

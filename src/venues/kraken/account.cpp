@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <boost/json/object.hpp>
+#include <cctype>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::kraken {
 
@@ -85,5 +88,40 @@ KeyCheckArm key_check_arm() {
 BalanceCall futures_balance_call() { return signed_balance("GET", "/api/v3/accounts", "", ""); }
 
 BalanceCall spot_balance_call() { return signed_balance("POST", "/0/private/BalanceEx", "", ""); }
+
+}  // namespace dudovevo::kraken
+
+namespace dudovevo::kraken {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, [[maybe_unused]] const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    if (f.n("size") == 0.0) return std::nullopt;
+    std::string symbol = f.t("symbol");
+    for (char& c : symbol) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return position_row(std::move(symbol), f.is("side", "long"), std::abs(f.n("size")), f.n("price"), 0.0,
+                        "cross", connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() { return SignedCall{"GET", "/api/v3/openpositions", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(json_member(payload, "openPositions"),
+                              [&caches, connection_id](const json::value& row) {
+                                  return read_position(row, caches, connection_id);
+                              });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::kraken

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "venues/key_check.hpp"
+#include "venues/position_steps.hpp"
 #include "venues/spot_pair_caches.hpp"
 
 namespace dudovevo::kraken {
@@ -18,5 +19,13 @@ BalanceCall spot_balance_call();
 inline constexpr std::string_view kAssetPairsPath = "/0/public/AssetPairs";
 // The pairs of an AssetPairs reply, in key order; a pair whose "wsname" has no "/" is skipped.
 std::vector<SpotPairRow> pair_rows(const boost::json::value& reply);
+
+// The open positions of the futures venue: the request, the rows of its payload (with the caches the
+// arm keeps, written only when the payload is readable) and the two together.
+SignedCall positions_call();
+Result<OpenPositionList> read_venue_positions(const boost::json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id);
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id);
 
 }  // namespace dudovevo::kraken

@@ -1,10 +1,13 @@
 #include "venues/kucoin/account.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::kucoin {
 
@@ -44,5 +47,40 @@ BalanceCall futures_balance_call() {
 }
 
 BalanceCall spot_balance_call() { return signed_balance("GET", "/api/v1/accounts", "type=trade", ""); }
+
+}  // namespace dudovevo::kucoin
+
+namespace dudovevo::kucoin {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    const double quantity = f.n("currentQty");
+    if (quantity == 0.0) return std::nullopt;
+    std::string symbol = f.t("symbol");
+    const double size = std::abs(quantity) * caches.contract_spec(symbol).contract_size;
+    return position_row(std::move(symbol), quantity > 0, size, f.n("avgEntryPrice"), f.n("liquidationPrice"),
+                        f.t("realLeverage"), connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() { return SignedCall{"GET", "/api/v1/positions", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::kucoin

@@ -1,11 +1,13 @@
 #include "venues/okx/account.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::okx {
 
@@ -60,5 +62,40 @@ BalanceCall futures_balance_call() {
 }
 
 BalanceCall spot_balance_call() { return signed_balance("GET", "/api/v5/account/balance", "", ""); }
+
+}  // namespace dudovevo::okx
+
+namespace dudovevo::okx {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<PositionRow> read_position(const json::value& row, const VenueCaches& caches,
+                                         std::uint32_t connection_id) {
+    const PositionFields f(row);
+    if (f.n("pos") == 0.0) return std::nullopt;
+    std::string symbol = f.t("instId");
+    const bool is_long = f.is("posSide", "net") ? f.n("pos") > 0 : f.is("posSide", "long");
+    const double size = std::abs(f.n("pos")) * caches.contract_spec(symbol).contract_size;
+    return position_row(std::move(symbol), is_long, size, f.n("avgPx"), f.n("liqPx"), f.t("lever"),
+                        connection_id);
+}
+
+}  // namespace
+
+SignedCall positions_call() { return SignedCall{"GET", "/api/v5/account/positions", "instType=SWAP", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    return read_position_rows(&payload, [&caches, connection_id](const json::value& row) {
+        return read_position(row, caches, connection_id);
+    });
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::okx

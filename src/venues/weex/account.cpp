@@ -1,10 +1,13 @@
 #include "venues/weex/account.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "core/json.hpp"
 #include "venues/open_order_arms.hpp"
+#include "venues/position_steps.hpp"
 
 namespace dudovevo::weex {
 
@@ -39,5 +42,42 @@ KeyCheckArm key_check_arm() {
 }
 
 BalanceCall futures_balance_call() { return signed_balance("GET", "/capi/v3/account/balance", "", ""); }
+
+}  // namespace dudovevo::weex
+
+namespace dudovevo::weex {
+
+namespace json = boost::json;
+
+SignedCall positions_call() { return SignedCall{"GET", "/capi/v3/account/position/allPosition", "", ""}; }
+
+Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueCaches& caches,
+                                              std::uint32_t connection_id) {
+    auto array = position_row_array(&payload);
+    if (!array) return array.error();
+    OpenPositionList list;
+    ByName<SideSizes> sizes;
+    if (*array != nullptr) {
+        for (const json::value& row : **array) {
+            const PositionFields f(row);
+            const double amount = std::abs(f.n("size"));
+            if (f.n("size") == 0.0) continue;
+            std::string symbol = f.t("symbol");
+            const bool is_long = f.is("side", "LONG");
+            SideSizes& side = sizes[symbol];
+            (is_long ? side.long_size : side.short_size) += amount;
+            list.rows.push_back(position_row(std::move(symbol), is_long, amount, f.n("openValue") / amount,
+                                             f.n("liquidatePrice"), f.t("leverage"), connection_id));
+        }
+    }
+    // Swapped in whole, so a reader never sees half a reply.
+    caches.set_side_sizes(std::move(sizes));
+    return list;
+}
+
+boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
+                                                                 std::uint32_t connection_id) {
+    co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
 
 }  // namespace dudovevo::weex
