@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,8 +13,8 @@
 namespace dudovevo {
 
 // A Bybit linear venue on this machine with one market, BTCUSDT in steps of 0.1 around 100.0 / 100.1:
-// its instrument list, one book snapshot on the public stream, the server time and the account's
-// orders and positions, which a test can change.
+// its instrument list, one book snapshot on the public stream, the server time, the account's orders
+// and positions, which a test can change, and a private stream that sends what the test pushes.
 class FakeBybitVenue {
   public:
     FakeBybitVenue();
@@ -24,6 +26,14 @@ class FakeBybitVenue {
     // arrays; none at first).
     void set_account(std::string open_orders, std::string positions);
 
+    // The account's open-orders and position requests are answered this much later from now on.
+    void delay_account_replies(std::chrono::milliseconds delay);
+
+    // Private stream connections opened so far.
+    std::size_t private_streams() const;
+    // Sends the text on every private stream connection, open or later, after what went before.
+    void push_private(std::string text);
+
     std::vector<RecordedRequest> rest_requests() const { return http_.requests(); }
 
   private:
@@ -31,6 +41,9 @@ class FakeBybitVenue {
         std::mutex mutex;
         std::string open_orders = "[]";
         std::string positions = "[]";
+        std::chrono::milliseconds delay{0};
+        std::size_t private_streams = 0;
+        std::vector<std::string> pushed;
     };
 
     // Read on the server's thread; declared before the server, which stops first.
