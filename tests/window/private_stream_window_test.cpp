@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/file_io.hpp"
-#include "core/platform/process.hpp"
 #include "window/fake_bybit_venue.hpp"
 #include "window/fake_okx_venue.hpp"
+#include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -22,36 +22,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kService = "Kestrix Dudovevo";
-
-std::string account(const std::string& connection_id, const std::string& item) {
-    return "connection-" + connection_id + "-" + item + "-v2";
-}
-
-bool store_secret(const std::string& name, const std::string& value) {
-    auto stored =
-        run_process({"secret-tool", "store", "--label=" + name, "service", kService, "account", name}, value);
-    return stored && stored->exit_code == 0;
-}
-
-void clear_secret(const std::string& name) {
-    (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
-}
-
-// The own-order box of the first column, in the colour of a resting buy.
-bool shows_own_buy(const Picture& p) {
-    for (int y = 68; y < 872; ++y) {
-        for (int x = 560; x < 780; ++x) {
-            if (p.at(x, y) == (Rgb{89, 189, 185})) return true;
-        }
-    }
-    return false;
 }
 
 bool is_account_request(const RecordedRequest& r, const std::vector<std::string>& paths) {
@@ -78,15 +52,18 @@ class PrivateStreamWindowTest : public ::testing::Test {
     void TearDown() override {
         session_.reset();
         for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_secret(account(connection_id_, item));
+            clear_test_secret(connection_secret_account(connection_id_, item));
         finish_window_test_folder(folder_, HasFailure());
     }
 
     // Stores the keys, writes the venue's endpoints and one switched-on connection, and opens the window.
     void open_connected(const std::string& exchange, const std::string& endpoints_json) {
-        ASSERT_TRUE(store_secret(account(connection_id_, "api-key"), "KEY-stream-window"));
-        ASSERT_TRUE(store_secret(account(connection_id_, "api-secret"), "SECRET-stream-window"));
-        ASSERT_TRUE(store_secret(account(connection_id_, "api-pass"), "PASS-stream-window"));
+        ASSERT_TRUE(
+            store_test_secret(connection_secret_account(connection_id_, "api-key"), "KEY-stream-window"));
+        ASSERT_TRUE(store_test_secret(connection_secret_account(connection_id_, "api-secret"),
+                                      "SECRET-stream-window"));
+        ASSERT_TRUE(
+            store_test_secret(connection_secret_account(connection_id_, "api-pass"), "PASS-stream-window"));
         const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
         fs::create_directories(data);
         ASSERT_TRUE(write_file_atomic(data / "endpoints.json", endpoints_json));
