@@ -57,7 +57,7 @@ FakeBybitVenue::FakeBybitVenue()
                   return book_snapshot();
               };
           },
-          /*paced=*/true) {
+          /*paced=*/true, /*tls=*/true) {
     ws_.release(1);
     http_.set_handler([account = account_](const RecordedRequest& r) {
         if (r.target.starts_with("/v5/market/instruments-info")) return FakeResponse{.body = kInstruments};
@@ -77,8 +77,8 @@ FakeBybitVenue::FakeBybitVenue()
 
 std::string FakeBybitVenue::endpoints_json() const {
     return std::string(R"({")") + std::string(endpoint_row(Endpoint::BybitRest).base) +
-           R"(":"http://127.0.0.1:)" + std::to_string(http_.port()) + R"(",")" +
-           std::string(endpoint_row(Endpoint::BybitStream).base) + R"(":"ws://127.0.0.1:)" +
+           R"(":"https://localhost:)" + std::to_string(http_.port()) + R"(",")" +
+           std::string(endpoint_row(Endpoint::BybitStream).base) + R"(":"wss://localhost:)" +
            std::to_string(ws_.port()) + R"("})";
 }
 

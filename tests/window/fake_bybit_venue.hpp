@@ -9,11 +9,12 @@
 
 #include "support/fake_http_server.hpp"
 #include "support/streaming_ws_server.hpp"
+#include "support/test_ca.hpp"
 
 namespace dudovevo {
 
-// A Bybit linear venue on this machine with one market, BTCUSDT in steps of 0.1 around 100.0 / 100.1:
-// its instrument list, one book snapshot on the public stream, the server time, the account's orders
+// A Bybit linear venue on this machine, over TLS, with one market, BTCUSDT in steps of 0.1 around 100.0 /
+// 100.1: its instrument list, one book snapshot on the public stream, the server time, the account's orders
 // and positions, which a test can change, and a private stream that sends what the test pushes.
 class FakeBybitVenue {
   public:
@@ -46,9 +47,11 @@ class FakeBybitVenue {
         std::vector<std::string> pushed;
     };
 
+    // The terminal started while the venue is up trusts the test's CA, as it trusts the venue's own.
+    ScopedCaTrust trust_;
     // Read on the server's thread; declared before the server, which stops first.
     std::shared_ptr<Account> account_ = std::make_shared<Account>();
-    FakeHttpServer http_;
+    FakeHttpServer http_{LoopbackOptions{.tls = true}};
     StreamingWsServer ws_;
 };
 

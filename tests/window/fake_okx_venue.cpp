@@ -30,7 +30,7 @@ FakeOkxVenue::FakeOkxVenue()
                   return stream->pushed[k - 1];
               };
           },
-          /*paced=*/true) {
+          /*paced=*/true, /*tls=*/true) {
     ws_.release(1);
     http_.set_handler([](const RecordedRequest& r) {
         if (r.target.starts_with("/api/v5/public/time"))
@@ -42,8 +42,8 @@ FakeOkxVenue::FakeOkxVenue()
 
 std::string FakeOkxVenue::endpoints_json() const {
     return std::string(R"({")") + std::string(endpoint_row(Endpoint::OkxRest).base) +
-           R"(":"http://127.0.0.1:)" + std::to_string(http_.port()) + R"(",")" +
-           std::string(endpoint_row(Endpoint::OkxPrivateStream).base) + R"(":"ws://127.0.0.1:)" +
+           R"(":"https://localhost:)" + std::to_string(http_.port()) + R"(",")" +
+           std::string(endpoint_row(Endpoint::OkxPrivateStream).base) + R"(":"wss://localhost:)" +
            std::to_string(ws_.port()) + R"("})";
 }
 

@@ -8,11 +8,12 @@
 
 #include "support/fake_http_server.hpp"
 #include "support/streaming_ws_server.hpp"
+#include "support/test_ca.hpp"
 
 namespace dudovevo {
 
-// An OKX swap venue on this machine with an empty account: the server time, the key check's account
-// settings, empty order and position lists, and a private stream that answers the sign-in and then
+// An OKX swap venue on this machine, over TLS, with an empty account: the server time, the key check's
+// account settings, empty order and position lists, and a private stream that answers the sign-in and then
 // sends what the test pushes. Its public stream stays silent.
 class FakeOkxVenue {
   public:
@@ -35,9 +36,11 @@ class FakeOkxVenue {
         std::vector<std::string> pushed;
     };
 
+    // The terminal started while the venue is up trusts the test's CA, as it trusts the venue's own.
+    ScopedCaTrust trust_;
     // Read on the server's thread; declared before the servers, which stop first.
     std::shared_ptr<Stream> stream_ = std::make_shared<Stream>();
-    FakeHttpServer http_;
+    FakeHttpServer http_{LoopbackOptions{.tls = true}};
     StreamingWsServer ws_;
 };
 
