@@ -34,6 +34,8 @@ class FakeBybitVenue {
     std::size_t private_streams() const;
     // Sends the text on every private stream connection, open or later, after what went before.
     void push_private(std::string text);
+    // Frames the venue's streams have written so far, public and private together.
+    std::size_t stream_frames_sent() const;
 
     std::vector<RecordedRequest> rest_requests() const { return http_.requests(); }
 

@@ -62,4 +62,10 @@ void FakeOkxVenue::push_private(std::string text) {
     ws_.release(frames);
 }
 
+std::size_t FakeOkxVenue::stream_frames_sent() const {
+    std::size_t n = 0;
+    for (const std::size_t frames : ws_.frames_sent()) n += frames;
+    return n;
+}
+
 }  // namespace dudovevo

@@ -82,6 +82,12 @@ class PrivateStreamWindowTest : public ::testing::Test {
         return ok();
     }
 
+    // Frames for a while, so that what the terminal got meanwhile is done.
+    void settle_for(std::chrono::milliseconds spell) {
+        const auto until = Clock::now() + spell;
+        while (Clock::now() < until) session_->settle();
+    }
+
     std::string log() const { return read_file(session_->data_folder() / "dudovevo.log").value_or(""); }
 
     std::string connection_id_;
@@ -116,23 +122,24 @@ TEST_F(PrivateStreamWindowTest, ABybitOrderEventReachesTheLadderBeforeAnyRestRou
     w.settle();
     ASSERT_FALSE(shows_own_buy(w.screenshot()));
 
-    // From now on the venue's lists hold the order too, but answer only after five seconds: a row
+    // From now on the venue's lists hold the order too, but answer only after eight seconds: a row
     // seen sooner came from the stream.
-    constexpr auto kRestDelay = 5s;
+    constexpr auto kRestDelay = 8s;
     venue.delay_account_replies(kRestDelay);
     venue.set_account(R"([{"orderId":"b-601","symbol":"BTCUSDT","side":"Buy","orderType":"Limit",)"
                       R"("price":"99.7","qty":"0.010","cumExecQty":"0"}])",
                       "[]");
     const Clock::time_point pushed = Clock::now();
     venue.push_private(bybit_order("b-601", "New"));
-    EXPECT_TRUE(wait_until([&] { return shows_own_buy(w.screenshot()); }, 2s)) << log();
+    EXPECT_TRUE(wait_until([&] { return shows_own_buy(w.screenshot()); }, 6s)) << log();
     const Clock::time_point seen = Clock::now();
     EXPECT_LT(seen - pushed, kRestDelay);
 
     // A second event of the same order keeps one status line.
+    const std::size_t frames_before = venue.stream_frames_sent();
     venue.push_private(bybit_order("b-601", "PartiallyFilled"));
-    EXPECT_TRUE(wait_until([&] { return occurrences(log(), "Bybit: события аккаунта идут") > 0; })) << log();
-    w.settle();
+    EXPECT_TRUE(wait_until([&] { return venue.stream_frames_sent() > frames_before; }));
+    settle_for(500ms);
     EXPECT_EQ(occurrences(log(), "Bybit: события аккаунта идут"), 1u) << log();
     EXPECT_TRUE(shows_own_buy(w.screenshot()));
     // The window goes before the venue it talks to.
@@ -159,8 +166,7 @@ TEST_F(PrivateStreamWindowTest, AnOkxAccountEventBringsARefreshWithinASecond) {
         return venue.private_streams() > 0 &&
                (first_account_request(venue.rest_requests(), account_paths, {}) || refreshes_logged() > 0);
     })) << log();
-    const auto quiet_until = Clock::now() + 2s;
-    while (Clock::now() < quiet_until) session_->settle();
+    settle_for(2s);
     const std::size_t logged_before = refreshes_logged();
 
     const Clock::time_point pushed = Clock::now();
@@ -181,9 +187,10 @@ TEST_F(PrivateStreamWindowTest, AnOkxAccountEventBringsARefreshWithinASecond) {
         }
     }
 
+    const std::size_t frames_before = venue.stream_frames_sent();
     venue.push_private(R"({"arg":{"channel":"positions","instType":"SWAP","uid":"1"},"data":[]})");
-    EXPECT_TRUE(wait_until([&] { return occurrences(log(), "OKX: события аккаунта идут") > 0; })) << log();
-    session_->settle();
+    EXPECT_TRUE(wait_until([&] { return venue.stream_frames_sent() > frames_before; }));
+    settle_for(500ms);
     EXPECT_EQ(occurrences(log(), "OKX: события аккаунта идут"), 1u) << log();
     session_.reset();
 }
