@@ -152,8 +152,7 @@ TEST_F(PrivateStreamWindowTest, AnOkxAccountEventBringsARefreshWithinASecond) {
     }
     connection_id_ = "11";
     FakeOkxVenue venue;
-    const std::vector<std::string> account_paths{"/api/v5/trade/orders-pending?",
-                                                 "/api/v5/account/positions?"};
+    const std::vector<std::string> account_paths{"/api/v5/trade/orders-pending", "/api/v5/account/positions"};
     open_connected("okx_swap", venue.endpoints_json());
 
     // Connected, the connect's own refresh done and the private stream open; then a quiet spell, so a
