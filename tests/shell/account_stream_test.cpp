@@ -53,8 +53,10 @@ TEST_F(AccountStreamTest, ABybitOrderEventPutsItsRowInTheSharedList) {
     };
     server_.push_script(script);
     connect_connection(app_, 3, "key", "secret");
-    // The row goes in first, then the status line and the refresh request: wait for the last of them.
-    ASSERT_TRUE(eventually([&] { return app_.trading.refresh_requested->load(); }));
+    // The run writes the rows, then the status line, then asks for a refresh: the last one shows the
+    // message done.
+    ASSERT_TRUE(eventually(
+        [&] { return !app_.trading.orders->copy().empty() && app_.trading.refresh_requested->load(); }));
     EXPECT_EQ(app_.trading.orders->copy(),
               (std::vector<OrderRow>{{"b7", "BTCUSDT", "SELL", "0.01", 65000.0, 3}}));
     EXPECT_EQ(logged(), std::vector<std::string>{"Bybit: события аккаунта идут"});

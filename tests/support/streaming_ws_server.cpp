@@ -54,30 +54,32 @@ void append_frame(std::string& out, unsigned char opcode, std::string_view paylo
 
 struct StreamingWsServer::Impl {
     struct Stream {
-        explicit Stream(tcp::socket s)
-            : socket(std::move(s)), wake(socket.get_executor(), asio::steady_timer::time_point::max()) {}
+        Stream(tcp::socket s, asio::ssl::context* tls)
+            : socket(std::move(s), tls), wake(socket.get_executor(), asio::steady_timer::time_point::max()) {}
 
         void end() {
             boost::system::error_code ignored;
-            socket.close(ignored);
+            socket.socket().close(ignored);
             wake.cancel();
         }
 
-        tcp::socket socket;
+        AnyStream socket;         // plain TCP, or TLS over it
         asio::steady_timer wake;  // cancelled when there is something new to write
         std::string control;      // pongs waiting for the writer
         std::size_t index = 0;
     };
 
-    Impl(SourceFor s, bool paced)
+    Impl(SourceFor s, bool paced, bool tls)
         : source_for(std::move(s)),
           released(paced ? 0 : std::numeric_limits<std::size_t>::max()),
-          runner(
-              LoopbackOptions{.max_lifetime = std::chrono::minutes{30}},
-              [this](tcp::socket socket, int, asio::ssl::context*) { return session(std::move(socket)); }) {}
+          runner(LoopbackOptions{.tls = tls, .max_lifetime = std::chrono::minutes{30}},
+                 [this](tcp::socket socket, int, asio::ssl::context* context) {
+                     return session(std::move(socket), context);
+                 }) {}
 
-    asio::awaitable<void> session(tcp::socket socket) {
-        auto stream = std::make_shared<Stream>(std::move(socket));
+    asio::awaitable<void> session(tcp::socket socket, asio::ssl::context* tls) {
+        auto stream = std::make_shared<Stream>(std::move(socket), tls);
+        if (co_await stream->socket.server_handshake()) co_return;
         boost::beast::flat_buffer buffer;
         RequestParser parser;
         if (!co_await read_request(stream->socket, buffer, parser)) co_return;
@@ -105,7 +107,7 @@ struct StreamingWsServer::Impl {
         std::size_t next = 0;
         bool over = !source;
         std::string batch;
-        while (stream->socket.is_open()) {
+        while (stream->socket.socket().is_open()) {
             batch.clear();
             std::swap(batch, stream->control);
             std::size_t frames = 0;
@@ -188,8 +190,8 @@ struct StreamingWsServer::Impl {
     Runner runner;
 };
 
-StreamingWsServer::StreamingWsServer(SourceFor source_for, bool paced)
-    : impl_(std::make_unique<Impl>(std::move(source_for), paced)) {}
+StreamingWsServer::StreamingWsServer(SourceFor source_for, bool paced, bool tls)
+    : impl_(std::make_unique<Impl>(std::move(source_for), paced, tls)) {}
 
 StreamingWsServer::~StreamingWsServer() { impl_->runner.stop(); }
 

@@ -15,7 +15,7 @@ namespace dudovevo {
 // written, so a caller can stamp the send time here.
 using FrameSource = std::function<std::optional<std::string>(std::size_t sequence)>;
 
-// A plain WebSocket server on 127.0.0.1 for long streams: frames are made on demand and written in
+// A WebSocket server on 127.0.0.1 (ws or wss) for long streams: frames are made on demand and written in
 // batches as fast as the client reads them, so a run of a million frames holds none of them. Answers
 // the client's pings; everything else the client sends is read and dropped.
 class StreamingWsServer {
@@ -23,8 +23,9 @@ class StreamingWsServer {
     // Picks each connection's stream from its request target; an empty source keeps it silent.
     using SourceFor = std::function<FrameSource(std::string_view target)>;
 
-    // `paced`: a connection sends only the frames that release() has let through so far.
-    explicit StreamingWsServer(SourceFor source_for, bool paced = false);
+    // `paced`: a connection sends only the frames that release() has let through so far. `tls`: wss,
+    // with the server certificate of TestCa::shared().
+    explicit StreamingWsServer(SourceFor source_for, bool paced = false, bool tls = false);
     ~StreamingWsServer();
     StreamingWsServer(const StreamingWsServer&) = delete;
     StreamingWsServer& operator=(const StreamingWsServer&) = delete;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_ca.hpp"
 #include "support_tests/client_runner.hpp"
 #include "support_tests/ws_test_client.hpp"
 
@@ -93,6 +94,27 @@ TEST(StreamingWsServer, GivesEachConnectionTheStreamOfItsTarget) {
     EXPECT_EQ(loud.payload, "only frame");
     EXPECT_EQ(server.handshakes(), 2u);
     EXPECT_TRUE(frames_sent_become(server, {0, 1}));
+}
+
+TEST(StreamingWsServer, StreamsOverTlsWithTheTestCa) {
+    ScopedCaTrust trust;
+    StreamingWsServer server([](std::string_view) -> FrameSource { return five_frames; }, true, true);
+    std::vector<Message> got;
+    EXPECT_TRUE(run_client([&]() -> asio::awaitable<void> {
+        boost::system::error_code ec;
+        Upgrade u;
+        u.tls = true;
+        auto ws = co_await connect_ws(server.port(), ec, u);
+        EXPECT_FALSE(ec) << ec.message();
+        if (ec) co_return;
+        EXPECT_FALSE(co_await ws->ping());
+        server.release(5);
+        for (int i = 0; i < 5; ++i) got.push_back(co_await ws->read());
+    }));
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].payload, "frame 0");
+    EXPECT_EQ(got[4].payload, std::string(70'000, 'l'));
+    EXPECT_TRUE(frames_sent_become(server, {5}));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/file_io.hpp"
-#include "core/platform/process.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/fake_bybit_venue.hpp"
+#include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -25,7 +25,6 @@ constexpr Point kSettingsButton{48, 16};
 constexpr Point kConnectionsTab{290, 83};
 constexpr Point kFirstConnectionSwitch{692, 139};
 
-constexpr const char* kService = "Kestrix Dudovevo";
 constexpr const char* kApiKey = "KEY-connect-window-2024";
 constexpr const char* kApiSecret = "SECRET-connect-window-4048";
 // An id no other window test uses: the tests share one throw-away keyring.
@@ -33,17 +32,7 @@ constexpr const char* kConnectionId = "7";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 
 std::string account(const std::string& item, const std::string& connection_id = kConnectionId) {
-    return "connection-" + connection_id + "-" + item + "-v2";
-}
-
-bool store_secret(const std::string& name, const std::string& value) {
-    auto stored =
-        run_process({"secret-tool", "store", "--label=" + name, "service", kService, "account", name}, value);
-    return stored && stored->exit_code == 0;
-}
-
-void clear_secret(const std::string& name) {
-    (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
+    return connection_secret_account(connection_id, item);
 }
 
 // The switch's box shows a tick while on and one flat colour while off.
@@ -89,7 +78,7 @@ class ConnectWindowTest : public ::testing::Test {
     void TearDown() override {
         session_.reset();
         for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_secret(account(item, connection_id_));
+            clear_test_secret(account(item, connection_id_));
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -118,8 +107,8 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
         GTEST_SKIP() << "needs scripts/with-secret-service";
     }
-    ASSERT_TRUE(store_secret(account("api-key"), kApiKey));
-    ASSERT_TRUE(store_secret(account("api-secret"), kApiSecret));
+    ASSERT_TRUE(store_test_secret(account("api-key"), kApiKey));
+    ASSERT_TRUE(store_test_secret(account("api-secret"), kApiSecret));
     const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
     fs::create_directories(data);
     ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
@@ -177,19 +166,9 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     }
 }
 
-// The own-order box of the first column, in the colour of a resting buy.
-bool shows_own_buy(const Picture& p) {
-    for (int y = 68; y < 872; ++y) {
-        for (int x = 560; x < 780; ++x) {
-            if (p.at(x, y) == (Rgb{89, 189, 185})) return true;
-        }
-    }
-    return false;
-}
-
 void ConnectWindowTest::expect_account_rows_follow(const AccountVenue& v) {
-    ASSERT_TRUE(store_secret(account("api-key", connection_id_), kApiKey));
-    ASSERT_TRUE(store_secret(account("api-secret", connection_id_), kApiSecret));
+    ASSERT_TRUE(store_test_secret(account("api-key", connection_id_), kApiKey));
+    ASSERT_TRUE(store_test_secret(account("api-secret", connection_id_), kApiSecret));
     v.set_account(v.resting_buy, v.short_position);
     const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
     fs::create_directories(data);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/file_io.hpp"
-#include "core/platform/process.hpp"
 #include "ladder/ladder_model.hpp"
 #include "shell/theme.hpp"
 #include "window/fake_binance_venue.hpp"
+#include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kService = "Kestrix Dudovevo";
 // An id no other window test uses: the tests share one throw-away keyring.
 constexpr const char* kConnectionId = "22";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
@@ -38,19 +37,7 @@ constexpr int kPriceCellX = 585;
 constexpr int kColumnLeft = 200;
 constexpr int kColumnRight = 800;  // the second column stays empty
 
-std::string account(const std::string& item) {
-    return std::string("connection-") + kConnectionId + "-" + item + "-v2";
-}
-
-bool store_secret(const std::string& name, const std::string& value) {
-    auto stored =
-        run_process({"secret-tool", "store", "--label=" + name, "service", kService, "account", name}, value);
-    return stored && stored->exit_code == 0;
-}
-
-void clear_secret(const std::string& name) {
-    (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
-}
+std::string account(const std::string& item) { return connection_secret_account(kConnectionId, item); }
 
 // A price as a regular expression matches it.
 std::string escaped(const std::string& price) { return std::regex_replace(price, std::regex("\\."), "\\."); }
@@ -88,7 +75,7 @@ class OrderWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_secret(account(item));
+        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_test_secret(account(item));
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -118,8 +105,8 @@ TEST_F(OrderWindowTest, ClicksOnAConnectedBinanceLadderPlaceOrdersAtTheRowsPrice
     if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
         GTEST_SKIP() << "needs scripts/with-secret-service";
     }
-    ASSERT_TRUE(store_secret(account("api-key"), "KEY-order-window"));
-    ASSERT_TRUE(store_secret(account("api-secret"), "SECRET-order-window"));
+    ASSERT_TRUE(store_test_secret(account("api-key"), "KEY-order-window"));
+    ASSERT_TRUE(store_test_secret(account("api-secret"), "SECRET-order-window"));
     const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
     fs::create_directories(data);
     ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));

@@ -64,6 +64,15 @@ void finish_window_test_folder(const fs::path& folder, bool failed) {
     }
 }
 
+bool shows_own_buy(const Picture& p) {
+    for (int y = 68; y < 872; ++y) {
+        for (int x = 560; x < 780; ++x) {
+            if (p.at(x, y) == (Rgb{89, 189, 185})) return true;
+        }
+    }
+    return false;
+}
+
 Rgb Picture::at(int x, int y) const {
     const std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;

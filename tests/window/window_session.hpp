@@ -35,6 +35,9 @@ struct Picture {
     Rgb at(int x, int y) const;
 };
 
+// The own-order box of the first column, in the colour of a resting buy.
+bool shows_own_buy(const Picture& p);
+
 // One run of the real terminal binary on a private X server (Xvfb, Mesa's software OpenGL) with a
 // throw-away home folder, driven with xdotool. Every input step waits until the terminal has drawn
 // frames after it (a screenshot it writes is the proof), so the steps never race the frame loop and

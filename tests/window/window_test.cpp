@@ -17,6 +17,7 @@
 #include "core/file_io.hpp"
 #include "core/platform/process.hpp"
 #include "shell/theme.hpp"
+#include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -57,21 +58,10 @@ constexpr Point kSecondConnectionDelete{919, 179};
 constexpr Point kConnectionEditorName{820, 209};
 constexpr Point kConnectionEditorLabel{300, 300};  // a spot with no widget: clicking it ends an edit
 
-constexpr const char* kService = "Kestrix Dudovevo";
 constexpr const char* kApiKey = "KEY-window-test-4711";
 constexpr const char* kApiSecret = "SECRET-window-test-0815";
 constexpr const char* kProxyPassword = "pw-window-Secret-7";
 constexpr const char* kChangedProxyPassword = "pw-window-Changed-9";
-
-std::optional<std::string> stored_secret(const std::string& account) {
-    auto found = run_process({"secret-tool", "lookup", "service", kService, "account", account});
-    if (!found || found->exit_code != 0) return std::nullopt;
-    return found->out;
-}
-
-void clear_secret(const std::string& account) {
-    (void)run_process({"secret-tool", "clear", "service", kService, "account", account});
-}
 
 class WindowTest : public ::testing::Test {
   protected:
@@ -207,7 +197,7 @@ TEST_F(WindowTest, SettingsAddEditAndDeleteAConnectionAndAProxy) {
     }
     const std::vector<std::string> accounts = {"proxy-1-pass", "connection-2-api-key-v2",
                                                "connection-2-api-secret-v2", "connection-2-api-pass-v2"};
-    for (const auto& a : accounts) clear_secret(a);
+    for (const auto& a : accounts) clear_test_secret(a);
 
     WindowSession& w = start();
     click(kSettingsButton);
@@ -223,7 +213,7 @@ TEST_F(WindowTest, SettingsAddEditAndDeleteAConnectionAndAProxy) {
     EXPECT_TRUE(contains(proxies, "\"port\": 1080")) << proxies;
     EXPECT_TRUE(contains(proxies, "\"kind\": \"socks5\"")) << proxies;
     EXPECT_TRUE(contains(proxies, "\"user\": \"tester\"")) << proxies;
-    EXPECT_EQ(stored_secret("proxy-1-pass"), kProxyPassword);
+    EXPECT_EQ(stored_test_secret("proxy-1-pass"), kProxyPassword);
 
     // A Bybit connection with keys, going through that proxy.
     click(kConnectionsTab);
@@ -244,9 +234,9 @@ TEST_F(WindowTest, SettingsAddEditAndDeleteAConnectionAndAProxy) {
                  "\"name\":\"window-conn\",\"proxy\":1,\"proxy_on\":true,\"save_keys\":true,"
                  "\"view_only\":false}"))
         << connections;
-    EXPECT_EQ(stored_secret("connection-2-api-key-v2"), kApiKey);
-    EXPECT_EQ(stored_secret("connection-2-api-secret-v2"), kApiSecret);
-    EXPECT_EQ(stored_secret("connection-2-api-pass-v2"), std::nullopt);
+    EXPECT_EQ(stored_test_secret("connection-2-api-key-v2"), kApiKey);
+    EXPECT_EQ(stored_test_secret("connection-2-api-secret-v2"), kApiSecret);
+    EXPECT_EQ(stored_test_secret("connection-2-api-pass-v2"), std::nullopt);
 
     // Renaming it in its editor; the edit is taken when the field loses the focus.
     click(kSecondConnectionEdit);
@@ -271,7 +261,7 @@ TEST_F(WindowTest, SettingsAddEditAndDeleteAConnectionAndAProxy) {
     EXPECT_TRUE(contains(proxies, "\"host\": \"127.0.0.2\"")) << proxies;
     EXPECT_TRUE(contains(proxies, "\"port\": 3128")) << proxies;
     EXPECT_TRUE(contains(proxies, "\"kind\": \"http\"")) << proxies;
-    EXPECT_EQ(stored_secret("proxy-1-pass"), kChangedProxyPassword);
+    EXPECT_EQ(stored_test_secret("proxy-1-pass"), kChangedProxyPassword);
 
     // Deleting the connection (a second click confirms), then the proxy.
     click(kConnectionsTab);
@@ -280,15 +270,15 @@ TEST_F(WindowTest, SettingsAddEditAndDeleteAConnectionAndAProxy) {
     connections = wait_for_file("connections.json", [](auto& t) { return !contains(t, "window-renamed"); });
     EXPECT_TRUE(contains(connections, "\"id\":1")) << connections;
     EXPECT_FALSE(contains(connections, "\"id\":2")) << connections;
-    EXPECT_EQ(stored_secret("connection-2-api-key-v2"), std::nullopt);
-    EXPECT_EQ(stored_secret("connection-2-api-secret-v2"), std::nullopt);
+    EXPECT_EQ(stored_test_secret("connection-2-api-key-v2"), std::nullopt);
+    EXPECT_EQ(stored_test_secret("connection-2-api-secret-v2"), std::nullopt);
 
     click(kProxiesTab);
     click(kFirstProxyDelete);
     click(kFirstProxyDelete);
     proxies = wait_for_file("proxies.json", [](auto& t) { return !contains(t, "edited-proxy"); });
     EXPECT_EQ(proxies.find("127.0.0.2"), std::string::npos) << proxies;
-    EXPECT_EQ(stored_secret("proxy-1-pass"), std::nullopt);
+    EXPECT_EQ(stored_test_secret("proxy-1-pass"), std::nullopt);
 
     // No secret anywhere on disk or in what the terminal printed.
     EXPECT_TRUE(w.terminal_running());

@@ -1,0 +1,71 @@
+#include "window/fake_okx_venue.hpp"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/clock.hpp"
+#include "core/endpoints.hpp"
+
+namespace dudovevo {
+namespace {
+
+FakeResponse okx_data(const std::string& data) {
+    return FakeResponse{.body = R"({"code":"0","msg":"","data":)" + data + "}"};
+}
+
+}  // namespace
+
+FakeOkxVenue::FakeOkxVenue()
+    : ws_(
+          [stream = stream_](std::string_view target) -> FrameSource {
+              if (target.find("/ws/v5/private") == std::string_view::npos) return {};
+              std::lock_guard lock(stream->mutex);
+              ++stream->connections;
+              // The sign-in's answer first, then the pushed texts.
+              return [stream](std::size_t k) -> std::optional<std::string> {
+                  if (k == 0) return R"({"event":"login","code":"0","msg":"","connId":"w-1"})";
+                  std::lock_guard hold(stream->mutex);
+                  if (k > stream->pushed.size()) return std::nullopt;
+                  return stream->pushed[k - 1];
+              };
+          },
+          /*paced=*/true, /*tls=*/true) {
+    ws_.release(1);
+    http_.set_handler([](const RecordedRequest& r) {
+        if (r.target.starts_with("/api/v5/public/time"))
+            return okx_data(R"([{"ts":")" + std::to_string(now_ms()) + R"("}])");
+        if (r.target.starts_with("/api/v5/account/config")) return okx_data(R"([{"posMode":"net_mode"}])");
+        return okx_data("[]");
+    });
+}
+
+std::string FakeOkxVenue::endpoints_json() const {
+    return std::string(R"({")") + std::string(endpoint_row(Endpoint::OkxRest).base) +
+           R"(":"https://localhost:)" + std::to_string(http_.port()) + R"(",")" +
+           std::string(endpoint_row(Endpoint::OkxPrivateStream).base) + R"(":"wss://localhost:)" +
+           std::to_string(ws_.port()) + R"("})";
+}
+
+std::size_t FakeOkxVenue::private_streams() const {
+    std::lock_guard lock(stream_->mutex);
+    return stream_->connections;
+}
+
+void FakeOkxVenue::push_private(std::string text) {
+    std::size_t frames = 0;
+    {
+        std::lock_guard lock(stream_->mutex);
+        stream_->pushed.push_back(std::move(text));
+        frames = 1 + stream_->pushed.size();
+    }
+    ws_.release(frames);
+}
+
+std::size_t FakeOkxVenue::stream_frames_sent() const {
+    std::size_t n = 0;
+    for (const std::size_t frames : ws_.frames_sent()) n += frames;
+    return n;
+}
+
+}  // namespace dudovevo

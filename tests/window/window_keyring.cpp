@@ -1,0 +1,32 @@
+#include "window/window_keyring.hpp"
+
+#include "core/platform/process.hpp"
+
+namespace dudovevo {
+namespace {
+
+constexpr const char* kService = "Kestrix Dudovevo";
+
+}  // namespace
+
+std::string connection_secret_account(const std::string& connection_id, const std::string& item) {
+    return "connection-" + connection_id + "-" + item + "-v2";
+}
+
+bool store_test_secret(const std::string& account, const std::string& value) {
+    auto stored = run_process(
+        {"secret-tool", "store", "--label=" + account, "service", kService, "account", account}, value);
+    return stored && stored->exit_code == 0;
+}
+
+std::optional<std::string> stored_test_secret(const std::string& account) {
+    auto found = run_process({"secret-tool", "lookup", "service", kService, "account", account});
+    if (!found || found->exit_code != 0) return std::nullopt;
+    return found->out;
+}
+
+void clear_test_secret(const std::string& account) {
+    (void)run_process({"secret-tool", "clear", "service", kService, "account", account});
+}
+
+}  // namespace dudovevo

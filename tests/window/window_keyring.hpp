@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace dudovevo {
+
+// The terminal reads keys under its real service name, so these go to the throw-away Secret Service of
+// scripts/with-secret-service; the window tests share it, each with connection ids of its own.
+
+// The keyring account of one item ("api-key", "api-secret", "api-pass") of a connection.
+std::string connection_secret_account(const std::string& connection_id, const std::string& item);
+
+bool store_test_secret(const std::string& account, const std::string& value);
+std::optional<std::string> stored_test_secret(const std::string& account);
+void clear_test_secret(const std::string& account);
+
+}  // namespace dudovevo
