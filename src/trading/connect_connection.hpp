@@ -24,6 +24,7 @@
 #include "trading/private_streams.hpp"
 #include "trading/verify_keys_task.hpp"
 #include "trading/vornex_order_tasks.hpp"
+#include "trading/vornex_poll_tasks.hpp"
 
 namespace dudovevo {
 
@@ -69,6 +70,7 @@ struct TradingState {
     ConnectStarters starters;
     OrderStarters order_starters;               // how the window's order actions start their tasks
     VornexOrderStarters vornex_order_starters;  // the same for the Vornex web session
+    VornexPollStarter vornex_poll_starter;      // the Vornex orders and positions poll
 };
 
 // What one connect is given: the connection (none when no profile has its id), its keys as the

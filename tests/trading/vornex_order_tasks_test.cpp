@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "core/endpoints.hpp"
-#include "core/runtime.hpp"
-#include "core/task.hpp"
 #include "support/fake_http_server.hpp"
-#include "support/temp_home.hpp"
-#include "transport/proxy_registry.hpp"
+#include "trading/vornex_web_fixture.hpp"
 
 namespace dudovevo {
 namespace {
@@ -76,31 +73,8 @@ std::map<std::string, std::string> query_of(const std::string& target) {
     return out;
 }
 
-class VornexOrderTaskTest : public TempHomeTest {
+class VornexOrderTaskTest : public VornexWebTaskTest {
   protected:
-    void SetUp() override {
-        install_proxy_registry({});
-        ASSERT_TRUE(set_endpoint_overrides({
-            {std::string(endpoint_row(Endpoint::VornexWebApi).base), base()},
-            {std::string(endpoint_row(Endpoint::VornexWebOrigin).base), "https://web.example.test"},
-        }));
-        context_.client = std::make_shared<VornexWebClient>(
-            "3", build_http_client(std::nullopt),
-            VornexSession{.c_token = "TOK123", .d = "DEV456", .user_id = "U1", .account_id = "A1"});
-        context_.session_live = std::make_shared<std::atomic<bool>>(true);
-        context_.log = std::make_shared<LogBuffer>();
-    }
-    void TearDown() override {
-        clear_endpoint_overrides();
-        install_proxy_registry({});
-    }
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
-
-    void run(boost::asio::awaitable<void> task) {
-        run_until_complete(runtime_, "vornex task", std::move(task));
-    }
-
     VornexPlaceJob place(std::vector<OrderLeg> legs, std::string symbol = "BTC-USDT") {
         return VornexPlaceJob{.context = context_,
                               .legs = std::move(legs),
@@ -108,17 +82,6 @@ class VornexOrderTaskTest : public TempHomeTest {
                               .price_text = "100.5",
                               .leverage_text = "10"};
     }
-
-    // The log lines without their time stamps.
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        for (const std::string& l : context_.log->lines()) out.push_back(l.substr(l.find("] ") + 2));
-        return out;
-    }
-
-    FakeHttpServer server_;
-    Runtime runtime_{2};
-    VornexTaskContext context_;
 };
 
 TEST_F(VornexOrderTaskTest, CreateSendsTheFormTheQueryAndTheHeaders) {

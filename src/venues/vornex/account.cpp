@@ -1,5 +1,11 @@
 #include "venues/vornex/account.hpp"
 
+#include <utility>
+
+#include "core/decimal_format.hpp"
+#include "core/json.hpp"
+#include "core/venue_id.hpp"
+
 namespace dudovevo::vornex {
 
 AccountRead open_orders_read() {
@@ -18,6 +24,74 @@ AccountRead my_trades_read(std::int64_t start_ms) {
     return {"/bapi/v1/futures/order/my_trades",
             "&time_range=14d&type=LIMIT&limit=500&symbol_id=&business_type=USDT&account_id=&start_time=" +
                 std::to_string(start_ms)};
+}
+
+namespace {
+
+// A JSON string parsed as a decimal number; anything else, and text that does not parse, is 0.
+double text_number(const boost::json::value* v) {
+    if (v == nullptr || !v->is_string()) return 0.0;
+    return parse_decimal(std::string_view(v->as_string())).value_or(0.0);
+}
+
+std::string text_of(const boost::json::value* v) {
+    return v != nullptr && v->is_string() ? std::string(v->as_string()) : std::string();
+}
+
+double contract_size_of(const InstrumentCatalog::List& instruments, std::string_view symbol) {
+    const std::string_view venue = stored_id(VenueId::Vornex);
+    for (const InstrumentInfo& i : instruments) {
+        if (i.venue_id == venue && i.symbol == symbol) return i.contract_size;
+    }
+    return 1.0;
+}
+
+}  // namespace
+
+std::optional<std::vector<OrderRow>> read_open_orders(std::string_view body, std::uint32_t connection_id,
+                                                      const InstrumentCatalog::List& instruments) {
+    auto parsed = parse_json(body);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
+    std::vector<OrderRow> rows;
+    for (const boost::json::value& e : parsed->as_array()) {
+        OrderRow row;
+        row.order_id = text_of(json_member(e, "orderId"));
+        row.symbol = text_of(json_member(e, "symbolId"));
+        row.side = text_of(json_member(e, "side"));
+        row.qty_text = format_trimmed_decimal(text_number(json_member(e, "origQty")) *
+                                              contract_size_of(instruments, row.symbol));
+        row.price = json_number(json_member(e, "price"));
+        row.connection_id = connection_id;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::optional<PositionRow> read_vornex_position(const boost::json::value& e, std::uint32_t connection_id) {
+    const double qty = text_number(json_member(e, "qty"));
+    if (!(qty > 0.0)) return std::nullopt;
+    const double total = text_number(json_member(e, "total"));
+    const double available = text_number(json_member(e, "available"));
+    PositionRow row;
+    row.symbol = text_of(json_member(e, "symbolId"));
+    row.leverage = text_of(json_member(e, "leverage"));
+    row.size = qty;
+    row.close_size = total > 0.0 ? available * qty / total : 0.0;
+    row.entry_price = text_number(json_member(e, "avgPrice"));
+    row.liquidation_price = text_number(json_member(e, "liquidationPrice"));
+    row.connection_id = connection_id;
+    row.is_long = text_of(json_member(e, "isLong")) == "1";
+    return row;
+}
+
+std::optional<std::vector<PositionRow>> read_positions(std::string_view body, std::uint32_t connection_id) {
+    auto parsed = parse_json(body);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
+    std::vector<PositionRow> rows;
+    for (const boost::json::value& e : parsed->as_array()) {
+        if (auto row = read_vornex_position(e, connection_id)) rows.push_back(std::move(*row));
+    }
+    return rows;
 }
 
 }  // namespace dudovevo::vornex

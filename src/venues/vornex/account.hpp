@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/json/value.hpp>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,5 +17,29 @@ AccountRead open_orders_read();
 AccountRead positions_read();
 AccountRead available_balance_read();
 AccountRead my_trades_read(std::int64_t start_ms);
+
+}  // namespace dudovevo::vornex
+
+#include <optional>
+#include <vector>
+
+#include "market/order_row.hpp"
+#include "market/position_row.hpp"
+#include "venues/instrument_catalog.hpp"
+
+namespace dudovevo::vornex {
+
+// The open orders of the reply as rows of the connection, or none when the body is not a JSON
+// array. The quantity is "origQty" times the contract size of the venue's own instrument (1 when the
+// catalogue has none); the price is read from a number or a text.
+std::optional<std::vector<OrderRow>> read_open_orders(std::string_view body, std::uint32_t connection_id,
+                                                      const InstrumentCatalog::List& instruments);
+
+// The row of one position element; none when its "qty" is not above 0. Numbers only count as text.
+std::optional<PositionRow> read_vornex_position(const boost::json::value& element,
+                                                std::uint32_t connection_id);
+
+// The open positions of the reply in array order, or none when the body is not a JSON array.
+std::optional<std::vector<PositionRow>> read_positions(std::string_view body, std::uint32_t connection_id);
 
 }  // namespace dudovevo::vornex
