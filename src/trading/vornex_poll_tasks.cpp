@@ -45,6 +45,33 @@ boost::asio::awaitable<void> vornex_positions_task(VornexPollJob job) {
     replace_connection_positions(*job.positions, job.connection_id, std::move(*rows));
 }
 
+boost::asio::awaitable<void> vornex_account_refresh_task(VornexAccountJob job) {
+    FinrezSummary summary;
+    const VornexSession session = job.client->session();
+    auto balance = co_await vornex_available_balance(job.client);
+    if (!balance) {
+        summary.error = "баланс: " + first_chars(mask_vornex_text(session, balance.error().text), 80);
+    } else if (auto read = vornex::read_available_balance(balance->body)) {
+        summary.total = read->total;
+        summary.available = read->available;
+        summary.locked = read->locked;
+    } else {
+        summary.error = "баланс: непонятный ответ";
+    }
+    auto trades = co_await vornex_my_trades(job.client, job.start_ms);
+    if (!trades) {
+        summary.error = "сделки: " + first_chars(mask_vornex_text(session, trades.error().text), 80);
+    } else if (auto totals = vornex::read_trade_totals(trades->body)) {
+        summary.pnl = totals->pnl;
+        summary.fees = totals->fees;
+        summary.trades = totals->trades;
+    } else {
+        summary.error = "сделки: непонятный ответ";
+    }
+    summary.loaded = true;
+    job.summaries->store(job.connection_id, std::move(summary));
+}
+
 VornexPollStarter default_vornex_poll_starter(Runtime& rt) {
     Runtime* runtime = &rt;
     return [runtime](VornexPollJob job) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "account/finrez_summaries.hpp"
 #include "account/row_lists.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
@@ -31,6 +32,17 @@ boost::asio::awaitable<void> vornex_open_orders_task(VornexPollJob job);
 
 // Replaces the connection's position rows; an expired session is left to the open-orders poll.
 boost::asio::awaitable<void> vornex_positions_task(VornexPollJob job);
+
+// One refresh of a Vornex connection's balance and P&L since `start_ms`.
+struct VornexAccountJob {
+    std::shared_ptr<VornexWebClient> client;
+    std::uint32_t connection_id = 0;
+    std::shared_ptr<FinrezSummaries> summaries;
+    std::int64_t start_ms = 0;
+};
+
+// Stores the connection's summary; failures end as its error text, never in the log.
+boost::asio::awaitable<void> vornex_account_refresh_task(VornexAccountJob job);
 
 // Both polls spawned on the runtime; tests put a recording one in.
 using VornexPollStarter = std::function<void(VornexPollJob)>;

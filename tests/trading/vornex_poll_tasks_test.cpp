@@ -160,3 +160,93 @@ TEST_F(VornexPollTaskTest, PositionsReplaceTheConnectionsRows) {
 
 }  // namespace
 }  // namespace dudovevo
+
+namespace dudovevo {
+namespace {
+
+TEST_F(VornexPollTaskTest, AccountRefreshFillsTheSummary) {
+    struct Case {
+        const char* name;
+        std::vector<FakeResponse> answers;  // balance, then trades
+        FinrezSummary summary;
+    };
+    const std::string balance =
+        R"([{"total":"100.5","availableMargin":"60","positionMargin":"30","orderMargin":"10"}])";
+    const std::string fills = R"([{"pnl":"2.5","fee":"0.5"},{"pnl":"-1","fee":"0.25"}])";
+    const Case cases[] = {
+        {"both halves",
+         {{.body = balance}, {.body = fills}},
+         {.error = std::nullopt,
+          .pnl = 1.5,
+          .fees = 0.75,
+          .trades = 2,
+          .total = 100.5,
+          .available = 60,
+          .locked = 40,
+          .loaded = true}},
+        {"an empty balance array; trades still run",
+         {{.body = "[]"}, {.body = fills}},
+         {.error = "баланс: непонятный ответ",
+          .pnl = 1.5,
+          .fees = 0.75,
+          .trades = 2,
+          .total = 0,
+          .available = 0,
+          .locked = 0,
+          .loaded = true}},
+        {"trades not an array",
+         {{.body = balance}, {.body = "{}"}},
+         {.error = "сделки: непонятный ответ",
+          .pnl = 0,
+          .fees = 0,
+          .trades = 0,
+          .total = 100.5,
+          .available = 60,
+          .locked = 40,
+          .loaded = true}},
+        {"trades fail after the balance",
+         {{.body = balance}, {.status = 500, .body = std::string(200, 'e')}},
+         {.error = "сделки: HTTP 500 Internal Server Error: " + std::string(80 - 32, 'e'),
+          .pnl = 0,
+          .fees = 0,
+          .trades = 0,
+          .total = 100.5,
+          .available = 60,
+          .locked = 40,
+          .loaded = true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const FakeResponse& a : c.answers) server_.push_response(a);
+        const std::size_t before = server_.requests().size();
+        auto summaries = std::make_shared<FinrezSummaries>();
+        run(vornex_account_refresh_task({.client = context_.client,
+                                         .connection_id = 7,
+                                         .summaries = summaries,
+                                         .start_ms = 1700000000000}));
+        const auto requests = server_.requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        EXPECT_TRUE(requests[before].target.ends_with("&token_ids=USDT&unit=USDT&business_type=USDT"));
+        EXPECT_TRUE(requests[before + 1].target.ends_with("&account_id=&start_time=1700000000000"));
+        const auto got = summaries->copy();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got.at(7), c.summary);
+    }
+
+    // A transport failure of the trades half keeps the balances too.
+    server_.push_response({.body = balance});
+    server_.push_response({.fault = FakeResponse::Fault::CloseWithoutAnswer});
+    auto summaries = std::make_shared<FinrezSummaries>();
+    run(vornex_account_refresh_task(
+        {.client = context_.client, .connection_id = 9, .summaries = summaries, .start_ms = 1}));
+    const FinrezSummary got = summaries->copy().at(9);
+    ASSERT_TRUE(got.error.has_value());
+    EXPECT_TRUE(got.error->starts_with("сделки: ")) << *got.error;
+    EXPECT_EQ(got.total, 100.5);
+    EXPECT_EQ(got.locked, 40.0);
+    EXPECT_TRUE(got.loaded);
+    EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace
+}  // namespace dudovevo

@@ -95,3 +95,29 @@ std::optional<std::vector<PositionRow>> read_positions(std::string_view body, st
 }
 
 }  // namespace dudovevo::vornex
+
+namespace dudovevo::vornex {
+
+std::optional<Balance> read_available_balance(std::string_view body) {
+    auto parsed = parse_json(body);
+    if (!parsed || !parsed->is_array() || parsed->as_array().empty()) return std::nullopt;
+    const boost::json::value& first = parsed->as_array().front();
+    return Balance{.total = text_number(json_member(first, "total")),
+                   .available = text_number(json_member(first, "availableMargin")),
+                   .locked = text_number(json_member(first, "positionMargin")) +
+                             text_number(json_member(first, "orderMargin"))};
+}
+
+std::optional<TradeTotals> read_trade_totals(std::string_view body) {
+    auto parsed = parse_json(body);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
+    TradeTotals totals;
+    for (const boost::json::value& e : parsed->as_array()) {
+        totals.pnl += text_number(json_member(e, "pnl"));
+        totals.fees += text_number(json_member(e, "fee"));
+        ++totals.trades;
+    }
+    return totals;
+}
+
+}  // namespace dudovevo::vornex

@@ -43,3 +43,24 @@ std::optional<PositionRow> read_vornex_position(const boost::json::value& elemen
 std::optional<std::vector<PositionRow>> read_positions(std::string_view body, std::uint32_t connection_id);
 
 }  // namespace dudovevo::vornex
+
+namespace dudovevo::vornex {
+
+// The balance half of a summary: from the first element of a non-empty array, total,
+// "availableMargin" and "positionMargin" + "orderMargin"; none for any other body.
+struct Balance {
+    double total = 0.0;
+    double available = 0.0;
+    double locked = 0.0;
+};
+std::optional<Balance> read_available_balance(std::string_view body);
+
+// The P&L half: the sums of "pnl" and "fee" and the count of the fills; none when not an array.
+struct TradeTotals {
+    double pnl = 0.0;
+    double fees = 0.0;
+    std::uint64_t trades = 0;
+};
+std::optional<TradeTotals> read_trade_totals(std::string_view body);
+
+}  // namespace dudovevo::vornex
