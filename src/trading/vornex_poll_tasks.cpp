@@ -72,6 +72,19 @@ boost::asio::awaitable<void> vornex_account_refresh_task(VornexAccountJob job) {
     job.summaries->store(job.connection_id, std::move(summary));
 }
 
+boost::asio::awaitable<void> vornex_trade_history_task(VornexTradeHistoryJob job) {
+    auto reply = co_await vornex_my_trades(job.client, job.start_ms);
+    if (!reply) {
+        append_log_line(
+            job.log,
+            "сделки ERROR: " + first_chars(mask_vornex_text(job.client->session(), reply.error().text), 120));
+        co_return;
+    }
+    auto fills = vornex::parse_vornex_fills(reply->body);
+    if (!fills) co_return;
+    job.fills->with_rows([&](std::vector<VornexFill>& rows) { rows = std::move(*fills); });
+}
+
 VornexPollStarter default_vornex_poll_starter(Runtime& rt) {
     Runtime* runtime = &rt;
     return [runtime](VornexPollJob job) {

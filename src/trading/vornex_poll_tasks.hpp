@@ -8,8 +8,10 @@
 
 #include "account/finrez_summaries.hpp"
 #include "account/row_lists.hpp"
+#include "account/shared_rows.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
+#include "market/vornex_fill.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "venues/instrument_catalog.hpp"
 
@@ -43,6 +45,17 @@ struct VornexAccountJob {
 
 // Stores the connection's summary; failures end as its error text, never in the log.
 boost::asio::awaitable<void> vornex_account_refresh_task(VornexAccountJob job);
+
+// One load of the trader's Vornex fills since `start_ms`.
+struct VornexTradeHistoryJob {
+    std::shared_ptr<VornexWebClient> client;
+    std::shared_ptr<SharedRows<VornexFill>> fills;
+    std::shared_ptr<LogBuffer> log;
+    std::int64_t start_ms = 0;
+};
+
+// Replaces the fills; a reply that is not a list of fills leaves the old ones in place.
+boost::asio::awaitable<void> vornex_trade_history_task(VornexTradeHistoryJob job);
 
 // Both polls spawned on the runtime; tests put a recording one in.
 using VornexPollStarter = std::function<void(VornexPollJob)>;

@@ -250,3 +250,57 @@ TEST_F(VornexPollTaskTest, AccountRefreshFillsTheSummary) {
 
 }  // namespace
 }  // namespace dudovevo
+
+namespace dudovevo {
+namespace {
+
+TEST_F(VornexPollTaskTest, TradeHistoryReplacesTheFillsOnlyWithAList) {
+    auto fills = std::make_shared<SharedRows<VornexFill>>();
+    const auto load = [&] {
+        run(vornex_trade_history_task(
+            {.client = context_.client, .fills = fills, .log = context_.log, .start_ms = 5}));
+    };
+    server_.push_response({.body = R"([
+        {"symbolId":"BTC-USDT","side":"BUY_OPEN","time":1700000000123,"quantity":"0.5","price":"100","pnl":"1.5","fee":"0.1"},
+        null,
+        {"symbolId":"ETH-USDT","side":"SELL_CLOSE","time":"17","quantity":2,"price":" 5","pnl":"x","fee":"0.2"},
+        {"time":1.5}
+    ])"});
+    load();
+    const std::vector<VornexFill> first = {
+        {.symbol_id = "BTC-USDT",
+         .side = "BUY_OPEN",
+         .time = 1700000000123,
+         .quantity = 0.5,
+         .price = 100,
+         .pnl = 1.5,
+         .fee = 0.1},
+        {},
+        {.symbol_id = "ETH-USDT",
+         .side = "SELL_CLOSE",
+         .time = 0,
+         .quantity = 0,
+         .price = 0,
+         .pnl = 0,
+         .fee = 0.2},
+        {},
+    };
+    EXPECT_EQ(fills->copy(), first);
+    EXPECT_TRUE(server_.requests().at(0).target.ends_with("&start_time=5"));
+
+    // Rejected replies keep the old fills; a failure is logged in 120 characters.
+    server_.push_response({.body = R"({"symbolId":"BTC-USDT"})"});
+    server_.push_response({.status = 500, .body = std::string(300, 'z')});
+    load();
+    load();
+    EXPECT_EQ(fills->copy(), first);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"сделки ERROR: HTTP 500 Internal Server Error: " +
+                                                 std::string(120 - 32, 'z')}));
+
+    server_.push_response({.body = "[]"});
+    load();
+    EXPECT_TRUE(fills->copy().empty());
+}
+
+}  // namespace
+}  // namespace dudovevo

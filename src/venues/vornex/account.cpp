@@ -121,3 +121,37 @@ std::optional<TradeTotals> read_trade_totals(std::string_view body) {
 }
 
 }  // namespace dudovevo::vornex
+
+namespace dudovevo::vornex {
+
+namespace {
+
+std::int64_t integer_time(const boost::json::value* v) {
+    if (v == nullptr) return 0;
+    if (v->is_int64()) return v->as_int64();
+    if (v->is_uint64() && v->as_uint64() <= static_cast<std::uint64_t>(INT64_MAX)) {
+        return static_cast<std::int64_t>(v->as_uint64());
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<VornexFill>> parse_vornex_fills(std::string_view body) {
+    auto parsed = parse_json(body);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
+    std::vector<VornexFill> fills;
+    fills.reserve(parsed->as_array().size());
+    for (const boost::json::value& e : parsed->as_array()) {
+        fills.push_back(VornexFill{.symbol_id = text_of(json_member(e, "symbolId")),
+                                   .side = text_of(json_member(e, "side")),
+                                   .time = integer_time(json_member(e, "time")),
+                                   .quantity = text_number(json_member(e, "quantity")),
+                                   .price = text_number(json_member(e, "price")),
+                                   .pnl = text_number(json_member(e, "pnl")),
+                                   .fee = text_number(json_member(e, "fee"))});
+    }
+    return fills;
+}
+
+}  // namespace dudovevo::vornex

@@ -64,3 +64,13 @@ struct TradeTotals {
 std::optional<TradeTotals> read_trade_totals(std::string_view body);
 
 }  // namespace dudovevo::vornex
+
+#include "market/vornex_fill.hpp"
+
+namespace dudovevo::vornex {
+
+// One fill per array element, none skipped; none when the body is not a JSON array. Numbers count
+// only as untrimmed text, the time only as a JSON integer that fits 64 signed bits.
+std::optional<std::vector<VornexFill>> parse_vornex_fills(std::string_view body);
+
+}  // namespace dudovevo::vornex
