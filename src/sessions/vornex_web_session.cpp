@@ -14,6 +14,7 @@
 #include "crypto/base64.hpp"
 #include "crypto/digest.hpp"
 #include "crypto/hex.hpp"
+#include "sessions/vornex_requests.hpp"
 #include "transport/proxy_registry.hpp"
 #include "venues/request_text.hpp"
 
@@ -134,7 +135,7 @@ void insert_header_if_valid(HttpHeaders& headers, std::string_view name, std::st
     if (value.empty()) return;
     for (char c : value) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && b != '\t') || b == 0x7F) return;
+        if ((b < 0x20 || b > 0x7E) && b != '\t') return;
     }
     for (auto& [n, v] : headers) {
         if (iequals(n, name)) {
@@ -198,7 +199,6 @@ boost::asio::awaitable<Result<std::string>> VornexWebClient::get_body(std::strin
 }
 
 boost::asio::awaitable<Result<VornexReply>> vornex_get(const VornexWebClient& client, HttpRequest request) {
-    request.method = "GET";
     const auto sent = std::chrono::steady_clock::now();
     auto reply = co_await client.http()->send(std::move(request));
     if (!reply) co_return reply.error();
@@ -206,7 +206,7 @@ boost::asio::awaitable<Result<VornexReply>> vornex_get(const VornexWebClient& cl
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent)
             .count();
     if (reply->status < 200 || reply->status > 299) {
-        co_return Error{"HTTP " + status_text(reply->status) + ": " + reply->body.substr(0, 300)};
+        co_return Error{"HTTP " + status_text(reply->status) + ": " + first_chars(reply->body, 300)};
     }
     co_return VornexReply{.body = std::move(reply->body), .elapsed_ms = static_cast<std::int64_t>(elapsed)};
 }

@@ -48,7 +48,7 @@ Result<std::string> apply_vornex_cookie_text(VornexWebClient& client, std::strin
 
 std::string vornex_session_summary(const VornexWebClient& client);
 
-// Adds (replacing one of the same name) only a non-empty value free of control characters but tab.
+// Adds (replacing one of the same name) only a non-empty value of visible ASCII and tabs.
 void insert_header_if_valid(HttpHeaders& headers, std::string_view name, std::string_view value);
 
 // The web API base, the path, "?r=" with the time in hex, the token and "&Platform=".
@@ -65,8 +65,8 @@ struct VornexReply {
     std::int64_t elapsed_ms = 0;
 };
 
-// Sends a prepared GET on the client's HTTP client; a status outside 2xx gives "HTTP {}: {}" with
-// the status text and the body's first 300 characters.
+// Sends a prepared request (GET or POST) on the client's HTTP client; a status outside 2xx gives
+// "HTTP {}: {}" with the status text and the body's first 300 characters.
 boost::asio::awaitable<Result<VornexReply>> vornex_get(const VornexWebClient& client, HttpRequest request);
 
 }  // namespace dudovevo

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "core/decimal_format.hpp"
-#include "ladder/ladder_format.hpp"
+#include "core/venue_id.hpp"
 #include "ladder/order_quantity.hpp"
 #include "market/book_state.hpp"
-#include "market/order_intent.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "trading/order_texts.hpp"
 #include "trading/placeholder_id.hpp"
 #include "trading/trading_guard.hpp"
+#include "trading/vornex_order_legs.hpp"
+#include "trading/vornex_order_tasks.hpp"
 #include "venues/venue_registry.hpp"
 
 namespace dudovevo {
@@ -35,12 +36,54 @@ std::optional<ConnectionClient> client_of(const DudovevoApp& app, std::uint32_t 
     return it->second;
 }
 
-// The web session's orders are not sent from the window yet: the frame says what it would send.
-void note_web_place(DudovevoApp& app, const LadderColumn& column, bool buy, double price) {
-    const OrderIntent intent = buy ? OrderIntent::BuyOpen : OrderIntent::SellOpen;
-    log_line(app, column.symbol + ": " + std::string(intent_text(intent)) + " " +
-                      format_price_key(price_key(price), column.price_decimals, false) + " x " +
-                      column.size_text + " — отправка ордеров ещё не подключена");
+bool is_vornex_connection(const DudovevoApp& app, std::uint32_t connection_id) {
+    return std::ranges::any_of(app.connections, [&](const ConnectionProfile& c) {
+        return c.id == connection_id && c.exchange == stored_id(VenueId::Vornex);
+    });
+}
+
+VornexTaskContext web_context(const DudovevoApp& app) {
+    return VornexTaskContext{
+        .client = app.vornex_client, .session_live = app.vornex_session_live, .log = app.log};
+}
+
+// The close size of the column's own connection's position on the other side, in one-way mode.
+std::optional<double> opposite_close_size(const DudovevoApp& app, const LadderColumn& column, bool buy) {
+    if (!app.one_way_mode) return std::nullopt;
+    return app.positions->with_rows([&](const std::vector<PositionRow>& rows) -> std::optional<double> {
+        for (const PositionRow& p : rows) {
+            if (p.connection_id == column.connection_id && p.symbol == column.symbol && p.is_long != buy) {
+                return p.close_size;
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+void place_through_web_session(DudovevoApp& app, const LadderColumn& column, std::string_view side, bool buy,
+                               double price) {
+    if (!app.vornex_client) return;
+    if (!app.vornex_session_live->load()) {
+        return log_line(app, "нет сессии: Настройки → Подключения → Vornex → вставь cookie");
+    }
+    if (auto refusal = trading_refusal(app, column.connection_id)) {
+        return log_line(app, column.symbol + ": ордер не отправлен, " + *refusal);
+    }
+    const std::optional<InstrumentInfo> instrument = app.instruments->find(column.venue_id, column.symbol);
+    const std::string step_text = instrument ? instrument->qty_step : unit_step_text();
+    const double min_qty = instrument ? instrument->min_qty : 0.0;
+    Result<OrderQuantity> quantity = order_quantity(column, step_text, price, min_qty);
+    if (!quantity) return log_line(app, column.symbol + ": ордер не отправлен: " + quantity.error().text);
+
+    std::vector<OrderLeg> legs =
+        vornex_order_legs(side, buy, quantity->quantity, step_text, opposite_close_size(app, column, buy));
+    app.vornex_refresh_requested = true;
+    app.trading.vornex_order_starters.place(
+        VornexPlaceJob{.context = web_context(app),
+                       .legs = std::move(legs),
+                       .symbol = column.symbol,
+                       .price_text = price_text(static_cast<unsigned>(column.price_decimals), price),
+                       .leverage_text = std::to_string(column.leverage)});
 }
 
 void place_through_client(DudovevoApp& app, const LadderColumn& column, bool buy, double price) {
@@ -116,7 +159,7 @@ void place_column_order(DudovevoApp& app, std::size_t column_index, std::string_
     const LadderColumn& column = app.columns[column_index];
     const bool buy = side == "BUY_OPEN";
     if (venue_has_trading(column.venue_id)) return place_through_client(app, column, buy, price);
-    note_web_place(app, column, buy, price);
+    place_through_web_session(app, column, side, buy, price);
 }
 
 void close_column_position(DudovevoApp& app, std::size_t column_index) {
@@ -129,10 +172,15 @@ void close_column_position(DudovevoApp& app, std::size_t column_index) {
     std::optional<ConnectionClient> client = client_of(app, column.connection_id);
     if (!client) {
         if (!app.vornex_client) return;
-        if (positions_of(app, column.connection_id, symbol).empty()) {
-            return log_line(app, symbol + ": нет открытой позиции");
+        const std::vector<PositionRow> rows = positions_of(app, column.connection_id, symbol);
+        if (rows.empty()) return log_line(app, symbol + ": нет открытой позиции");
+        app.vornex_refresh_requested = true;
+        // The web session closes the whole position: no quantity goes with it.
+        for (const PositionRow& row : rows) {
+            app.trading.vornex_order_starters.close(
+                VornexCloseJob{.context = web_context(app), .symbol = symbol, .is_long = row.is_long});
         }
-        return log_line(app, symbol + ": закрытие позиции — отправка закрытий ещё не подключена");
+        return;
     }
 
     const std::vector<PositionRow> rows = positions_of(app, column.connection_id, symbol);
@@ -179,8 +227,11 @@ void cancel_order_row(DudovevoApp& app, OrderRow order) {
         app.trading.order_starters.cancel(std::move(job));
         return;
     }
-    if (!app.vornex_client) return;
-    log_line(app, order.symbol + ": отмена ордера " + order.order_id + " — отправка отмен ещё не подключена");
+    // Only a row of a Vornex connection belongs to the web session.
+    if (!app.vornex_client || !is_vornex_connection(app, order.connection_id)) return;
+    app.vornex_refresh_requested = true;
+    app.trading.vornex_order_starters.cancel(
+        VornexCancelJob{.context = web_context(app), .order_id = std::move(order.order_id)});
 }
 
 }  // namespace dudovevo

@@ -52,7 +52,9 @@ TradingState::TradingState(Runtime& rt, std::shared_ptr<LogBuffer> log_buffer,
       refresh_requested(std::move(refresh_flag)),
       store_keys(save_connection_keys),
       starters(default_connect_starters({}, {})),
-      order_starters(default_order_starters(rt)) {}
+      order_starters(default_order_starters(rt)),
+      vornex_order_starters(default_vornex_order_starters(rt)),
+      vornex_poll_starter(default_vornex_poll_starter(rt)) {}
 
 std::string client_label(const ConnectionClient& client) {
     switch (client.kind()) {

@@ -23,6 +23,8 @@
 #include "trading/order_tasks.hpp"
 #include "trading/private_streams.hpp"
 #include "trading/verify_keys_task.hpp"
+#include "trading/vornex_order_tasks.hpp"
+#include "trading/vornex_poll_tasks.hpp"
 
 namespace dudovevo {
 
@@ -66,7 +68,9 @@ struct TradingState {
 
     KeyStore store_keys;
     ConnectStarters starters;
-    OrderStarters order_starters;  // how the window's order actions start their tasks
+    OrderStarters order_starters;               // how the window's order actions start their tasks
+    VornexOrderStarters vornex_order_starters;  // the same for the Vornex web session
+    VornexPollStarter vornex_poll_starter;      // the Vornex orders and positions poll
 };
 
 // What one connect is given: the connection (none when no profile has its id), its keys as the

@@ -110,7 +110,9 @@ TEST(VornexHeaderTest, InsertsOnlyCleanValuesAndReplacesByName) {
         {"line feed", "a\nb", false},
         {"NUL", std::string("a\0b", 3), false},
         {"DEL", "a\x7f", false},
-        {"UTF-8", "Привет", true},
+        {"carriage return", "a\rb", false},
+        {"non-ASCII", "Привет", false},
+        {"Latin-1 byte", "caf\xe9", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,13 @@ constexpr const char* kUpdate =
 
 class ColumnOrdersTest : public OrderActionTest {
   protected:
+    ColumnOrdersTest() {
+        VornexOrderStarters& s = app_.trading.vornex_order_starters;
+        s.place = [this](VornexPlaceJob job) { web_placed_.push_back(std::move(job)); };
+        s.cancel = [this](VornexCancelJob job) { web_cancelled_.push_back(std::move(job)); };
+        s.close = [this](VornexCloseJob job) { web_closed_.push_back(std::move(job)); };
+    }
+
     void adopt_web_client() {
         adopt_vornex_client(app_, std::make_shared<VornexWebClient>("3", build_http_client(std::nullopt),
                                                                     VornexSession{.c_token = "t"}));
@@ -36,6 +43,10 @@ class ColumnOrdersTest : public OrderActionTest {
         p.is_long = is_long;
         return p;
     }
+
+    std::vector<VornexPlaceJob> web_placed_;
+    std::vector<VornexCancelJob> web_cancelled_;
+    std::vector<VornexCloseJob> web_closed_;
 };
 
 TEST_F(ColumnOrdersTest, PlacingRefusesInOrderWithOneLine) {
@@ -177,9 +188,13 @@ TEST_F(ColumnOrdersTest, PlacingTakesTheStepOfTheColumnsOwnVenue) {
     EXPECT_TRUE(logged().empty());
 }
 
-TEST_F(ColumnOrdersTest, TheWebRoadKeepsItsGuardsAndSaysItIsNotConnected) {
+TEST_F(ColumnOrdersTest, TheWebRoadKeepsItsGuardsAndSendsTheOrder) {
     app_.connections = {connection(1, "vornex", "Веб")};
-    add_column(1, "vornex", "BTC-USDT");
+    add_column(1, "vornex", "BTC-USDT").leverage = 25;
+    place_column_order(app_, 0, "BUY_OPEN", 101.5);  // no web client: nothing to say
+    EXPECT_TRUE(logged().empty());
+    adopt_web_client();
+    app_.vornex_session_live->store(false);
     app_.update_state->set_info(UpdateInfo{.required = true});
     place_column_order(app_, 0, "BUY_OPEN", 101.5);
     EXPECT_TRUE(app_.update_open);
@@ -187,12 +202,73 @@ TEST_F(ColumnOrdersTest, TheWebRoadKeepsItsGuardsAndSaysItIsNotConnected) {
     app_.shabbat_in_force = true;
     place_column_order(app_, 0, "BUY_OPEN", 101.5);
     app_.shabbat_in_force = false;
+    place_column_order(app_, 0, "BUY_OPEN", 101.5);
+    app_.vornex_session_live->store(true);
+    app_.connections[0].view_only = true;
+    place_column_order(app_, 0, "BUY_OPEN", 101.5);
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            kUpdate, kShabbat, "нет сессии: Настройки → Подключения → Vornex → вставь cookie",
+                            "BTC-USDT: ордер не отправлен, \"Веб\" только просмотр"}));
+    EXPECT_TRUE(web_placed_.empty());
+    EXPECT_FALSE(app_.vornex_refresh_requested);
+
+    app_.connections[0].view_only = false;
     place_column_order(app_, 0, "SELL_OPEN", 101.5);
-    EXPECT_EQ(logged(),
-              (std::vector<std::string>{
-                  kUpdate, kShabbat, "BTC-USDT: SELL_OPEN 101.5 x 1 — отправка ордеров ещё не подключена"}));
+    ASSERT_EQ(web_placed_.size(), 1u);
+    const VornexPlaceJob& job = web_placed_[0];
+    EXPECT_EQ(job.legs, (std::vector<OrderLeg>{{"SELL_OPEN", "1"}}));
+    EXPECT_EQ(job.symbol, "BTC-USDT");
+    EXPECT_EQ(job.price_text, "101.5");
+    EXPECT_EQ(job.leverage_text, "25");
+    EXPECT_EQ(job.context.client, app_.vornex_client);
+    EXPECT_EQ(job.context.session_live, app_.vornex_session_live);
+    EXPECT_TRUE(app_.vornex_refresh_requested);
     EXPECT_TRUE(placed_.empty());
-    EXPECT_TRUE(app_.orders->copy().empty());
+    EXPECT_TRUE(app_.orders->copy().empty());  // the poll shows the order, not a placeholder
+}
+
+TEST_F(ColumnOrdersTest, OneWayModeClosesTheOppositePositionOfTheOwnConnectionFirst) {
+    struct Case {
+        const char* name;
+        std::string size_text;
+        std::vector<PositionRow> positions;
+        bool one_way;
+        std::vector<OrderLeg> legs;
+    };
+    const std::vector<Case> cases = {
+        {"close and open",
+         "0.30",
+         {position(1, "BTC-USDT", 0.12, false)},
+         true,
+         {{"BUY_CLOSE", "0.12"}, {"BUY_OPEN", "0.18"}}},
+        {"only a close", "0.10", {position(1, "BTC-USDT", 0.12, false)}, true, {{"BUY_CLOSE", "0.10"}}},
+        {"below a step", "0.30", {position(1, "BTC-USDT", 0.005, false)}, true, {{"BUY_OPEN", "0.30"}}},
+        {"another connection's position",
+         "0.30",
+         {position(2, "BTC-USDT", 0.12, false)},
+         true,
+         {{"BUY_OPEN", "0.30"}}},
+        {"a position on the same side",
+         "0.30",
+         {position(1, "BTC-USDT", 0.12, true)},
+         true,
+         {{"BUY_OPEN", "0.30"}}},
+        {"mode off", "0.30", {position(1, "BTC-USDT", 0.12, false)}, false, {{"BUY_OPEN", "0.30"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        web_placed_.clear();
+        app_.columns.clear();
+        app_.connections = {connection(1, "vornex", "Веб"), connection(2, "vornex", "Второй")};
+        adopt_web_client();
+        app_.one_way_mode = c.one_way;
+        app_.instruments->replace_venue_rows("vornex", {instrument("vornex", "BTC-USDT", "0.01")});
+        app_.positions->with_rows([&](std::vector<PositionRow>& p) { p = c.positions; });
+        add_column(1, "vornex", "BTC-USDT").size_text = c.size_text;
+        place_column_order(app_, 0, "BUY_OPEN", 100.0);
+        ASSERT_EQ(web_placed_.size(), 1u) << (logged().empty() ? "" : logged().back());
+        EXPECT_EQ(web_placed_[0].legs, c.legs);
+    }
 }
 
 TEST_F(ColumnOrdersTest, CloseQuantitiesAreWholeStepsInShortText) {
@@ -290,7 +366,7 @@ TEST_F(ColumnOrdersTest, CloseRefusals) {
     }
 }
 
-TEST_F(ColumnOrdersTest, CloseOnTheWebSessionChecksThePositionAndSaysItIsNotConnected) {
+TEST_F(ColumnOrdersTest, CloseOnTheWebSessionClosesEachPositionOfTheConnection) {
     app_.connections = {connection(1, "vornex", "Веб")};
     app_.vornex_session_live->store(true);
     add_column(1, "vornex", "BTC-USDT");
@@ -299,11 +375,19 @@ TEST_F(ColumnOrdersTest, CloseOnTheWebSessionChecksThePositionAndSaysItIsNotConn
 
     adopt_web_client();
     close_column_position(app_, 0);
-    app_.positions->with_rows([&](std::vector<PositionRow>& p) { p = {position(1, "BTC-USDT", 1.0, true)}; });
+    EXPECT_EQ(logged(), (std::vector<std::string>{"BTC-USDT: нет открытой позиции"}));
+    EXPECT_FALSE(app_.vornex_refresh_requested);
+    app_.positions->with_rows([&](std::vector<PositionRow>& p) {
+        p = {position(1, "BTC-USDT", 1.0, true), position(2, "BTC-USDT", 1.0, true),
+             position(1, "BTC-USDT", 2.0, false)};
+    });
     close_column_position(app_, 0);
-    EXPECT_EQ(logged(),
-              (std::vector<std::string>{"BTC-USDT: нет открытой позиции",
-                                        "BTC-USDT: закрытие позиции — отправка закрытий ещё не подключена"}));
+    ASSERT_EQ(web_closed_.size(), 2u);
+    EXPECT_EQ(web_closed_[0].symbol, "BTC-USDT");
+    EXPECT_TRUE(web_closed_[0].is_long);
+    EXPECT_FALSE(web_closed_[1].is_long);
+    EXPECT_EQ(web_closed_[0].context.client, app_.vornex_client);
+    EXPECT_TRUE(app_.vornex_refresh_requested);
     EXPECT_TRUE(closed_.empty());
 }
 
@@ -354,16 +438,22 @@ TEST_F(ColumnOrdersTest, CancelRefusals) {
     }
 }
 
-TEST_F(ColumnOrdersTest, CancelOnTheWebSessionSaysItIsNotConnected) {
-    app_.connections = {connection(1, "vornex", "Веб")};
+TEST_F(ColumnOrdersTest, CancelOnTheWebSessionSendsOnlyRowsOfAVornexConnection) {
+    app_.connections = {connection(1, "vornex", "Веб"), connection(2, "ourbit_usdt", "Другой")};
     app_.vornex_session_live->store(true);
     const OrderRow row = new_order_row(1, "777", "BTC-USDT", false, 100.0, 1.0);
     cancel_order_row(app_, row);  // no web client: nothing
-    EXPECT_TRUE(logged().empty());
+    EXPECT_TRUE(web_cancelled_.empty());
     adopt_web_client();
+    cancel_order_row(app_, new_order_row(1, "pending-1", "BTC-USDT", false, 100.0, 1.0));
+    cancel_order_row(app_, new_order_row(2, "888", "BTC-USDT", false, 100.0, 1.0));
+    EXPECT_TRUE(web_cancelled_.empty());
+    EXPECT_FALSE(app_.vornex_refresh_requested);
     cancel_order_row(app_, row);
-    EXPECT_EQ(logged(),
-              std::vector<std::string>{"BTC-USDT: отмена ордера 777 — отправка отмен ещё не подключена"});
+    ASSERT_EQ(web_cancelled_.size(), 1u);
+    EXPECT_EQ(web_cancelled_[0].order_id, "777");
+    EXPECT_EQ(web_cancelled_[0].context.session_live, app_.vornex_session_live);
+    EXPECT_TRUE(app_.vornex_refresh_requested);
     EXPECT_TRUE(cancelled_.empty());
 }
 

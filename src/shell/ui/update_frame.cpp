@@ -21,6 +21,7 @@
 #include "shell/ui/side_panel.hpp"
 #include "shell/ui/top_bar.hpp"
 #include "shell/ui/ui_style.hpp"
+#include "shell/vornex_poll.hpp"
 #include "trading/refresh_task.hpp"
 #include "venues/instrument_task.hpp"
 
@@ -35,8 +36,10 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     }
     const bool flag_taken = take_refresh_request(*app.refresh_requested);
     if (start_due_refreshes(app.trading, std::chrono::steady_clock::now(), flag_taken,
-                            app.vornex_refresh_requested, app.connections))
+                            app.vornex_refresh_requested, app.connections)) {
         app.vornex_refresh_requested = false;
+        start_vornex_poll(app);
+    }
     const std::int64_t now = now_ms();
     update_shabbat(app, now);
     // Lists load in tasks; the frame only starts them, once per venue and run.
