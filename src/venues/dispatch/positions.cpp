@@ -57,25 +57,25 @@ boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& s
         case V::BinanceUsdm: co_return unsupported("позиции", venue);
         case V::AsterUsdm: co_return unsupported("позиции", venue);
         case V::BybitLinear: co_return unsupported("позиции", venue);
-        // Not futures venues of the generic client.
         case V::Vornex: co_return unsupported("позиции", venue);
-        case V::BinanceSpot: co_return unsupported("позиции", venue);
-        case V::BybitSpot: co_return unsupported("позиции", venue);
-        case V::OkxSpot: co_return unsupported("позиции", venue);
-        case V::GateSpot: co_return unsupported("позиции", venue);
-        case V::KucoinSpot: co_return unsupported("позиции", venue);
-        case V::BingxSpot: co_return unsupported("позиции", venue);
-        case V::BitgetSpot: co_return unsupported("позиции", venue);
-        case V::HtxSpot: co_return unsupported("позиции", venue);
-        case V::XtSpot: co_return unsupported("позиции", venue);
-        case V::HlSpot: co_return unsupported("позиции", venue);
-        case V::CdcSpot: co_return unsupported("позиции", venue);
-        case V::UpbitKrw: co_return unsupported("позиции", venue);
-        case V::BithumbKrw: co_return unsupported("позиции", venue);
-        case V::WhitebitSpot: co_return unsupported("позиции", venue);
-        case V::BitfinexSpot: co_return unsupported("позиции", venue);
-        case V::LbankSpot: co_return unsupported("позиции", venue);
-        case V::KrakenSpot: co_return unsupported("позиции", venue);
+        // Spot rows come from the spot functions; here, like every id without an arm, they take KuCoin's.
+        case V::BinanceSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::BybitSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::OkxSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::GateSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::KucoinSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::BingxSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::BitgetSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::HtxSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::XtSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::HlSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::CdcSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::UpbitKrw: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::BithumbKrw: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::WhitebitSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::BitfinexSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::LbankSpot: co_return co_await kucoin::venue_positions(session, connection_id);
+        case V::KrakenSpot: co_return co_await kucoin::venue_positions(session, connection_id);
     }
     co_return unsupported("позиции", venue);
 }
