@@ -53,12 +53,22 @@ inline std::string text_at(const boost::json::value& row, std::string_view key) 
 // The element at `index` of an array, else nullptr.
 const boost::json::value* json_element(const boost::json::value* v, std::size_t index);
 
+// read_order_rows for a futures connection's list: the refresh words an unreadable list as it does for
+// Binance and Bybit.
+template <class Reader>
+Result<OpenOrderList> read_futures_rows(const boost::json::value* rows, Reader read, std::size_t page = 0) {
+    auto list = read_order_rows(rows, std::move(read), page);
+    if (!list) return Error{"unexpected reply"};
+    return list;
+}
+
 // The rows at `rows` that `find` stops at, each read by `read`, in array order; a JSON null means no
 // orders, a missing member or any other value is an error.
 template <class Find, class Read>
 Result<OpenOrderList> read_found_rows(const boost::json::value* rows, Find find, Read read) {
     auto array = order_row_array(rows);
-    if (!array) return array.error();
+    // The refresh of futures connections words the same fault as its Binance and Bybit readers.
+    if (!array) return Error{"unexpected reply"};
     OpenOrderList list;
     if (*array == nullptr) return list;
     RowCursor cursor{(*array)->begin(), (*array)->end()};

@@ -25,7 +25,7 @@ inline Result<void> plain_query_values(std::initializer_list<std::string_view> t
 
 // What a list of resting orders reads when the rows are not where the venue keeps them: the refresh
 // then keeps the connection's rows instead of wiping them.
-inline constexpr std::string_view kUnclearOrdersReply = "unexpected reply";
+inline constexpr std::string_view kUnclearOrdersReply = "непонятный ответ";
 
 // The rows at `rows` through `read` (a row it gives none for is left out), in the reply's order. A
 // JSON null means no orders; a missing member or any other value is an error.

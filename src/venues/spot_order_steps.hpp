@@ -23,10 +23,10 @@ namespace dudovevo {
 
 // Rows that are not where the venue puts them: the refresh keeps the connection's rows rather than
 // wipe them on a reply it cannot read.
-inline constexpr std::string_view kUnreadableRows = "unexpected reply";
+inline constexpr std::string_view kUnreadableRows = "непонятный ответ";
 
 // The row array at `rows`: a JSON null means no orders (nullptr); a missing member or anything but an
-// array is "unexpected reply".
+// array is "непонятный ответ".
 Result<const boost::json::array*> order_row_array(const boost::json::value* rows);
 
 // The rows the reader keeps, in the venue's order. `page` is the most the request asks for: a reply

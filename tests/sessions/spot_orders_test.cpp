@@ -178,7 +178,7 @@ TEST_F(SpotOrdersTest, BinanceOpenOrdersBecomeRows) {
     server_.push_response(json_reply(200, R"({"rows":[]})"));
     auto odd = await(binance_spot_open_orders(*binance_, 4));
     ASSERT_FALSE(odd);
-    EXPECT_EQ(odd.error().text, "unexpected reply");
+    EXPECT_EQ(odd.error().text, "непонятный ответ");
 }
 
 TEST_F(SpotOrdersTest, BybitOperationsOnTheWire) {

@@ -20,7 +20,7 @@ OpenOrdersArm coinm_open_orders_arm() {
 Result<OpenOrderList> read_coinm_open_orders(const boost::json::value& payload,
                                              [[maybe_unused]] const VenueCaches& caches,
                                              std::uint32_t connection_id) {
-    return read_order_rows(
+    return read_futures_rows(
         &payload, [connection_id](const boost::json::value& row) -> std::optional<OrderRow> {
             if (!text_is(json_member(row, "type"), "LIMIT")) return std::nullopt;
             std::string symbol = text_at(row, "symbol");

@@ -35,7 +35,7 @@ Result<SignedCall> open_orders_call(std::string_view passphrase) {
 Result<OpenOrderList> read_open_orders(const boost::json::value& payload,
                                        [[maybe_unused]] const VenueCaches& caches,
                                        std::uint32_t connection_id) {
-    return read_order_rows(
+    return read_futures_rows(
         &payload, [connection_id](const boost::json::value& row) -> std::optional<OrderRow> {
             if (is_true(json_member(row, "is_market"))) return std::nullopt;
             const boost::json::value* leg = json_element(json_member(row, "legs"), 0);

@@ -22,14 +22,14 @@ SignedCall open_orders_call(std::string_view symbol) {
 Result<OpenOrderList> read_open_orders(const boost::json::value& payload,
                                        [[maybe_unused]] const VenueCaches& caches,
                                        std::uint32_t connection_id) {
-    return read_order_rows(json_member(payload, "rows"),
-                           [connection_id](const boost::json::value& row) -> std::optional<OrderRow> {
-                               if (!text_is(json_member(row, "ordType"), "Limit")) return std::nullopt;
-                               return new_order_row(
-                                   connection_id, text_at(row, "orderID"), text_at(row, "symbol"),
-                                   text_is(json_member(row, "side"), "Buy"), number_at(row, "priceRp"),
-                                   number_at(row, "orderQtyRq") - number_at(row, "cumQtyRq"));
-                           });
+    return read_futures_rows(json_member(payload, "rows"),
+                             [connection_id](const boost::json::value& row) -> std::optional<OrderRow> {
+                                 if (!text_is(json_member(row, "ordType"), "Limit")) return std::nullopt;
+                                 return new_order_row(
+                                     connection_id, text_at(row, "orderID"), text_at(row, "symbol"),
+                                     text_is(json_member(row, "side"), "Buy"), number_at(row, "priceRp"),
+                                     number_at(row, "orderQtyRq") - number_at(row, "cumQtyRq"));
+                             });
 }
 
 boost::asio::awaitable<Result<OpenOrderList>> futures_open_orders(VenueSession& session,

@@ -39,7 +39,7 @@ OpenOrdersArm open_orders_arm() {
 
 Result<OpenOrderList> read_open_orders(const boost::json::value& payload, const VenueCaches& caches,
                                        std::uint32_t connection_id) {
-    return read_order_rows(&payload, [&caches, connection_id](const boost::json::value& row) {
+    return read_futures_rows(&payload, [&caches, connection_id](const boost::json::value& row) {
         return read_futures_order(row, caches, connection_id);
     });
 }

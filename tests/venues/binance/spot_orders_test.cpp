@@ -70,8 +70,8 @@ TEST(BinanceSpotOpenOrders, ReadsLimitRowsInTheirOrder) {
 TEST(BinanceSpotOpenOrders, AShapeItCannotReadIsAnError) {
     expect_rows(binance::read_spot_open_orders(json_of("null"), 1), {});
     expect_rows(binance::read_spot_open_orders(json_of("[]"), 1), {});
-    expect_list_error(binance::read_spot_open_orders(json_of(R"({"code":-1})"), 1), "unexpected reply");
-    expect_list_error(binance::read_spot_open_orders(json_of(R"("x")"), 1), "unexpected reply");
+    expect_list_error(binance::read_spot_open_orders(json_of(R"({"code":-1})"), 1), "непонятный ответ");
+    expect_list_error(binance::read_spot_open_orders(json_of(R"("x")"), 1), "непонятный ответ");
 }
 
 }  // namespace

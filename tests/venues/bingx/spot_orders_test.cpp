@@ -44,8 +44,8 @@ TEST(BingxSpotReplies, IdOfAnObjectAndRowsOfBinanceShape) {
                     2),
                 {new_order_row(2, "5", "BTC-USDT", false, 70000, 0.15)});
     expect_rows(bingx::read_spot_open_orders(json_of(R"({"orders":null})"), 2), {});
-    expect_list_error(bingx::read_spot_open_orders(json_of(R"({"list":[]})"), 2), "unexpected reply");
-    expect_list_error(bingx::read_spot_open_orders(json_of("[]"), 2), "unexpected reply");
+    expect_list_error(bingx::read_spot_open_orders(json_of(R"({"list":[]})"), 2), "непонятный ответ");
+    expect_list_error(bingx::read_spot_open_orders(json_of("[]"), 2), "непонятный ответ");
 }
 
 class BingxSpotTest : public SpotArmTest {
@@ -84,7 +84,7 @@ TEST_F(BingxSpotTest, OperationsAgainstTheVenue) {
          SpotOp::Open,
          R"({"code":0,"data":{"rows":[]}})",
          {"GET", "/openApi/spot/v1/trade/openOrders", "", ""},
-         SpotOutcome::failure("unexpected reply")},
+         SpotOutcome::failure("непонятный ответ")},
     };
     auto client = client_of("bingx_spot", "bx-key", "bx-secret");
     run_rows(*client, rows, {"BTC-USDT", "65000", "0.01", 1, true}, "177");

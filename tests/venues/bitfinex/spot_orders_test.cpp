@@ -140,7 +140,7 @@ TEST_F(BitfinexSpotOrderTest, OpenOrdersAgainstTheVenue) {
          {"11 | tBTCUSD | SELL | 0.25 | 65000 | 2"},
          ""},
         {"none", "[]", true, {}, ""},
-        {"not a list", R"({"orders":[]})", false, {}, "unexpected reply"},
+        {"not a list", R"({"orders":[]})", false, {}, "непонятный ответ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,7 @@ TEST(BitgetSpotReplies, TheLimitPriceAndTheRemainingSize) {
         {new_order_row(4, "1", "BTCUSDT", true, 100, 1.5), new_order_row(4, "2", "BTCUSDT", false, 101.5, 1),
          new_order_row(4, "4", "BTCUSDT", false, 100, 1)});
     expect_rows(bitget::read_spot_open_orders(json_of("null"), 4), {});
-    expect_list_error(bitget::read_spot_open_orders(json_of(R"({"list":[]})"), 4), "unexpected reply");
+    expect_list_error(bitget::read_spot_open_orders(json_of(R"({"list":[]})"), 4), "непонятный ответ");
 }
 
 class BitgetSpotTest : public SpotArmTest {

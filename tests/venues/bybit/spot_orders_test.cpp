@@ -69,9 +69,9 @@ TEST(BybitSpotOpenOrders, AFullPageIsMarkedCut) {
 
 TEST(BybitSpotOpenOrders, AShapeItCannotReadIsAnError) {
     expect_rows(bybit::read_spot_open_orders(json_of(R"({"list":null})"), 1), {});
-    expect_list_error(bybit::read_spot_open_orders(json_of(R"({})"), 1), "unexpected reply");
-    expect_list_error(bybit::read_spot_open_orders(json_of(R"({"list":{}})"), 1), "unexpected reply");
-    expect_list_error(bybit::read_spot_open_orders(json_of("[]"), 1), "unexpected reply");
+    expect_list_error(bybit::read_spot_open_orders(json_of(R"({})"), 1), "непонятный ответ");
+    expect_list_error(bybit::read_spot_open_orders(json_of(R"({"list":{}})"), 1), "непонятный ответ");
+    expect_list_error(bybit::read_spot_open_orders(json_of("[]"), 1), "непонятный ответ");
 }
 
 }  // namespace

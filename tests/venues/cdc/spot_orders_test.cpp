@@ -161,7 +161,7 @@ TEST_F(CdcSpotOrderTest, OpenOrdersAgainstTheVenue) {
             ASSERT_TRUE(list) << list.error().text;
             expect_rows(list->rows, c.rows);
         } else {
-            expect_refusal(list, "unexpected reply");
+            expect_refusal(list, "непонятный ответ");
         }
         expect_envelope(only_request_since(before), "private/get-open-orders", "{}");
     }

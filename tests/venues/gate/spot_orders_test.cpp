@@ -51,9 +51,9 @@ TEST(GateSpotReplies, LimitOrdersOfEveryPair) {
          new_order_row(6, "3", "ETH_USDT", false, 3000, 2)});
     expect_rows(gate::read_spot_open_orders(json_of("[]"), 6), {});
     expect_rows(gate::read_spot_open_orders(json_of("null"), 6), {});
-    expect_list_error(gate::read_spot_open_orders(json_of(R"({"orders":[]})"), 6), "unexpected reply");
+    expect_list_error(gate::read_spot_open_orders(json_of(R"({"orders":[]})"), 6), "непонятный ответ");
     expect_list_error(gate::read_spot_open_orders(json_of(R"([{"currency_pair":"BTC_USDT"}])"), 6),
-                      "unexpected reply");
+                      "непонятный ответ");
 }
 
 class GateSpotTest : public SpotArmTest {

@@ -50,7 +50,7 @@ TEST(HtxSpotReplies, TheDataIsTheIdAndTypesTellTheRows) {
          new_order_row(3, "2", "btcusdt", false, 70000, 1),
          new_order_row(3, "3", "btcusdt", true, 50000, 1)});
     expect_rows(htx::read_spot_open_orders(json_of("null"), 3), {});
-    expect_list_error(htx::read_spot_open_orders(json_of(R"({"list":[]})"), 3), "unexpected reply");
+    expect_list_error(htx::read_spot_open_orders(json_of(R"({"list":[]})"), 3), "непонятный ответ");
 }
 
 TEST(HtxSpotReplies, AFullPageIsMarkedCut) {

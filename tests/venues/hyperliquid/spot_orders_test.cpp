@@ -211,7 +211,7 @@ TEST_F(HlSpotOrderTest, OpenOrdersAgainstTheVenue) {
             ASSERT_TRUE(list) << list.error().text;
             expect_rows(list->rows, c.rows);
         } else {
-            expect_refusal(list, "unexpected reply");
+            expect_refusal(list, "непонятный ответ");
         }
         expect_sent(only_request_since(before),
                     {"POST", "/info",

@@ -111,7 +111,7 @@ TEST_F(KrakenSpotOrderTest, OpenOrdersReaderShapes) {
             ASSERT_TRUE(rows) << rows.error().text;
             EXPECT_TRUE(rows->empty());
         } else {
-            expect_refusal(rows, "unexpected reply");
+            expect_refusal(rows, "непонятный ответ");
         }
     }
 }
@@ -182,7 +182,7 @@ TEST_F(KrakenSpotOrderTest, OpenOrdersAgainstTheVenue) {
     EXPECT_EQ(sent[0].body.rfind("nonce=", 0), 0u);
 
     server_.push_response(json_reply(200, R"({"error":[],"result":{"closed":{}}})"));
-    expect_refusal(spot_orders(*client_, 3), "unexpected reply");
+    expect_refusal(spot_orders(*client_, 3), "непонятный ответ");
     server_.push_response(json_reply(200, R"({"error":["EAPI:Invalid key"]})"));
     expect_refusal(spot_orders(*client_, 3), "EAPI:Invalid key (HTTP 200 OK)");
 }

@@ -49,8 +49,8 @@ TEST(KucoinSpotReplies, IdAndItems) {
                 {new_order_row(8, "a", "BTC-USDT", true, 60000, 0.25),
                  new_order_row(8, "c", "ETH-USDT", false, 3000, 1)});
     expect_rows(kucoin::read_spot_open_orders(json_of(R"({"items":null})"), 8), {});
-    expect_list_error(kucoin::read_spot_open_orders(json_of("[]"), 8), "unexpected reply");
-    expect_list_error(kucoin::read_spot_open_orders(json_of(R"({"items":{}})"), 8), "unexpected reply");
+    expect_list_error(kucoin::read_spot_open_orders(json_of("[]"), 8), "непонятный ответ");
+    expect_list_error(kucoin::read_spot_open_orders(json_of(R"({"items":{}})"), 8), "непонятный ответ");
 }
 
 class KucoinSpotTest : public SpotArmTest {

@@ -100,9 +100,9 @@ TEST_F(LbankSpotOrderTest, PageReaderNamesRowsByTheAskedSymbol) {
     ASSERT_TRUE(none) << none.error().text;
     EXPECT_TRUE(none->empty());
     expect_refusal(lbank::read_spot_open_orders(*parse_json(R"({"total":0})"), "btc_usdt", 4),
-                   "unexpected reply");
+                   "непонятный ответ");
     expect_refusal(lbank::read_spot_open_orders(*parse_json(R"({"orders":{}})"), "btc_usdt", 4),
-                   "unexpected reply");
+                   "непонятный ответ");
 }
 
 TEST_F(LbankSpotOrderTest, OperationsAgainstTheVenue) {
@@ -199,7 +199,7 @@ TEST_F(LbankSpotOrderTest, AFailingSymbolFailsTheWholeList) {
     EXPECT_EQ(server_.requests().size(), 2u);
 
     server_.push_response(json_reply(200, R"({"result":true,"data":{"total":0},"error_code":0})"));
-    expect_refusal(spot_orders(*client_, 2), "unexpected reply");
+    expect_refusal(spot_orders(*client_, 2), "непонятный ответ");
     EXPECT_EQ(server_.requests().size(), 3u);
 }
 

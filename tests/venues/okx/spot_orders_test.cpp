@@ -45,7 +45,7 @@ TEST(OkxSpotReplies, FirstIdAndLimitRows) {
         {new_order_row(5, "1", "BTC-USDT", true, 60000, 0.4),
          new_order_row(5, "3", "ETH-USDT", false, 3000, 1)});
     expect_rows(okx::read_spot_open_orders(json_of("null"), 5), {});
-    expect_list_error(okx::read_spot_open_orders(json_of(R"({"data":[]})"), 5), "unexpected reply");
+    expect_list_error(okx::read_spot_open_orders(json_of(R"({"data":[]})"), 5), "непонятный ответ");
 }
 
 class OkxSpotTest : public SpotArmTest {
@@ -84,7 +84,7 @@ TEST_F(OkxSpotTest, OperationsAgainstTheVenue) {
          SpotOp::Open,
          R"({"code":"0","msg":"","data":{"orders":[]}})",
          {"GET", "/api/v5/trade/orders-pending", "instType=SPOT", ""},
-         SpotOutcome::failure("unexpected reply")},
+         SpotOutcome::failure("непонятный ответ")},
     };
     auto client = client_with(VenueId::OkxSpot, {"ok-key", "ok-secret", "ok-pass"});
     run_rows(*client, rows, {"BTC-USDT", "65000", "0.01", 1, true}, "312");

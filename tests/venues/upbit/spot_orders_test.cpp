@@ -199,7 +199,7 @@ TEST_F(KoreanSpotOrderTest, OpenOrdersAgainstTheVenue) {
             ASSERT_TRUE(list) << list.error().text;
             expect_rows(list->rows, c.rows);
         } else {
-            expect_refusal(list, "unexpected reply");
+            expect_refusal(list, "непонятный ответ");
         }
         expect_sent(only_request_since(before), {"GET", "/v1/orders?state=wait", ""});
     }

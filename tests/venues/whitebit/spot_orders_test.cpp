@@ -145,7 +145,7 @@ TEST_F(WhitebitSpotOrderTest, OpenOrdersAgainstTheVenue) {
     EXPECT_EQ(order_body(sent[0]), "{}");
 
     server_.push_response(json_reply(200, R"({"records":[]})"));
-    expect_refusal(spot_orders(*client_, 6), "unexpected reply");
+    expect_refusal(spot_orders(*client_, 6), "непонятный ответ");
 }
 
 }  // namespace

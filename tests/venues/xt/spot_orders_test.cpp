@@ -43,7 +43,7 @@ TEST(XtSpotReplies, IdAndRowsOfBinanceShape) {
             1),
         {new_order_row(1, "7", "btc_usdt", true, 60000, 0.2)});
     expect_rows(xt::read_spot_open_orders(json_of("null"), 1), {});
-    expect_list_error(xt::read_spot_open_orders(json_of(R"({"items":[]})"), 1), "unexpected reply");
+    expect_list_error(xt::read_spot_open_orders(json_of(R"({"items":[]})"), 1), "непонятный ответ");
 }
 
 class XtSpotTest : public SpotArmTest {
