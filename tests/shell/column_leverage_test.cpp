@@ -46,12 +46,20 @@ TEST_F(ColumnLeverageTest, SendsOnlyWhatTheVenueHasNotAcceptedOneAtATime) {
     jobs = frame();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].leverage, 10u);
-    // Refused by the venue: the next frame tries again.
+    // Refused by the venue: not again at once, so a lasting refusal is not sent every frame; a frame
+    // after the gap tries again, and another value goes out at once.
     app_.leverage_sync->finish(1, "BTCUSDT", 10, false);
+    EXPECT_TRUE(frame().empty());
+    app_.leverage_sync->finish(1, "BTCUSDT", 10, false, LeverageSync::Clock::now() - LeverageSync::kRetryGap);
     jobs = frame();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].leverage, 10u);
     EXPECT_EQ(app_.leverage_sync->accepted(1, "BTCUSDT"), 5u);
+    app_.leverage_sync->finish(1, "BTCUSDT", 10, false);
+    app_.columns[0].leverage = 20;
+    jobs = frame();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].leverage, 20u);
 }
 
 TEST_F(ColumnLeverageTest, ColumnsThatMayNotTradeNeverWrite) {

@@ -396,7 +396,9 @@ TEST_F(OrderTasksTest, LeverageReportsToTheSyncAndLogsOnlyFailures) {
         EXPECT_EQ(sync_->accepted(kConnection, "BTCUSDT"), c.accepted);
         EXPECT_FALSE(refresh_->load());
         // Nothing stays in flight: a value not accepted goes out again.
-        EXPECT_EQ(sync_->begin(kConnection, "BTCUSDT", 5), !c.accepted.has_value());
+        EXPECT_EQ(
+            sync_->begin(kConnection, "BTCUSDT", 5, LeverageSync::Clock::now() + LeverageSync::kRetryGap),
+            !c.accepted.has_value());
     }
 }
 
