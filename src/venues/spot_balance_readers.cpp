@@ -13,14 +13,9 @@ namespace json = boost::json;
 
 namespace {
 
-const json::value* member(const json::value& row, std::string_view key) {
-    const auto* object = row.if_object();
-    return object == nullptr ? nullptr : object->if_contains(key);
-}
+double number(const json::value& row, std::string_view key) { return json_number(json_member(row, key)); }
 
-double number(const json::value& row, std::string_view key) { return json_number(member(row, key)); }
-
-std::string text(const json::value& row, std::string_view key) { return json_text(member(row, key)); }
+std::string text(const json::value& row, std::string_view key) { return json_text(json_member(row, key)); }
 
 // total and free as sums of named members, each list may be one member long.
 struct Shape {
@@ -171,7 +166,7 @@ std::vector<SpotBalanceRow> read_htx_balance_sums(JsonRows rows) {
         if (it == out.end()) it = out.insert(out.end(), SpotBalanceRow{std::move(coin), 0.0, 0.0});
         const double balance = number(row, "balance");
         it->total += balance;
-        const auto* type = member(row, "type");
+        const auto* type = json_member(row, "type");
         if (type != nullptr && type->is_string() && type->get_string() == "trade") it->free += balance;
     }
     return out;

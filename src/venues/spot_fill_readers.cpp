@@ -13,12 +13,7 @@ namespace json = boost::json;
 
 namespace {
 
-const json::value* member(const json::value& row, std::string_view key) {
-    const auto* object = row.if_object();
-    return object == nullptr ? nullptr : object->if_contains(key);
-}
-
-double number(const json::value& row, std::string_view key) { return json_number(member(row, key)); }
+double number(const json::value& row, std::string_view key) { return json_number(json_member(row, key)); }
 
 bool is_text(const json::value* v, std::string_view text) {
     return v != nullptr && v->is_string() && v->get_string() == text;
@@ -35,7 +30,7 @@ struct Shape {
 };
 
 SpotFill read_one(const json::value& row, const Shape& shape) {
-    const auto* side = member(row, shape.side);
+    const auto* side = json_member(row, shape.side);
     const bool buy = shape.buy_text.empty() ? is_true(side) : is_text(side, shape.buy_text);
     return {number(row, shape.price), number(row, shape.qty), buy, number(row, shape.time)};
 }
@@ -88,7 +83,7 @@ std::vector<SpotFill> read_htx_fill_row(const json::array* rows) {
     std::vector<SpotFill> out;
     if (rows == nullptr) return out;
     for (const auto& row : *rows) {
-        const bool buy = json_text(member(row, "type")).starts_with("buy");
+        const bool buy = json_text(json_member(row, "type")).starts_with("buy");
         out.push_back({number(row, "price"), number(row, "filled-amount"), buy, number(row, "created-at")});
     }
     return out;
@@ -115,7 +110,7 @@ std::vector<SpotFill> read_kraken_fill_row(const json::object* rows, std::string
                      [](const auto* a, const auto* b) { return a->key() < b->key(); });
     for (const auto* pair : sorted) {
         const json::value& row = pair->value();
-        if (json_text(member(row, "pair")) != wanted) continue;
+        if (json_text(json_member(row, "pair")) != wanted) continue;
         out.push_back(read_one(row, {"price", "vol", "type", "buy", "time"}));
     }
     return out;
@@ -125,7 +120,7 @@ std::vector<SpotFill> read_hyperliquid_fill_row(const json::array* rows, std::st
     std::vector<SpotFill> out;
     if (rows == nullptr) return out;
     for (const auto& row : *rows) {
-        if (json_text(member(row, "coin")) != wanted) continue;
+        if (json_text(json_member(row, "coin")) != wanted) continue;
         out.push_back(read_one(row, {"px", "sz", "side", "B", "time"}));
     }
     return out;
@@ -134,7 +129,7 @@ std::vector<SpotFill> read_hyperliquid_fill_row(const json::array* rows, std::st
 std::vector<BuyFill> read_binance_spot_fill(std::span<const json::value> rows) {
     std::vector<BuyFill> out;
     for (const auto& row : rows) {
-        if (is_true(member(row, "isBuyer"))) out.push_back({number(row, "price"), number(row, "qty")});
+        if (is_true(json_member(row, "isBuyer"))) out.push_back({number(row, "price"), number(row, "qty")});
     }
     return out;
 }
@@ -142,7 +137,7 @@ std::vector<BuyFill> read_binance_spot_fill(std::span<const json::value> rows) {
 std::vector<BuyFill> read_bybit_spot_fill(std::span<const json::value> rows) {
     std::vector<BuyFill> out;
     for (const auto& row : rows) {
-        if (is_text(member(row, "side"), "Buy"))
+        if (is_text(json_member(row, "side"), "Buy"))
             out.push_back({number(row, "execPrice"), number(row, "execQty")});
     }
     return out;
@@ -159,7 +154,7 @@ bool compare_by_exec_time(const json::value& a, const json::value& b) {
 std::vector<const json::value*> is_row_for_coin(const json::array& rows) {
     std::vector<const json::value*> out;
     for (const auto& row : rows) {
-        const std::string coin = json_text(member(row, "coin"));
+        const std::string coin = json_text(json_member(row, "coin"));
         if (coin.find_first_of("@/") == std::string::npos) out.push_back(&row);
     }
     return out;

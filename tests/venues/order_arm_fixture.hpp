@@ -109,6 +109,33 @@ class OrderArmTest : public SigningFakeVenueTest {
         return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
     }
 
+    // What a table of the four operations shares: the order placed, the position closed, the leverage
+    // set and the order cancelled, all on the order's symbol.
+    struct OpArgs {
+        LimitOrder order;
+        MarketClose close;
+        std::uint32_t leverage = 3;
+        std::string order_id;
+    };
+
+    // One operation against one scripted reply: its outcome checked, the requests it sent given back.
+    std::vector<RecordedRequest> run_op(VenueClient& client, OrderOp op, const OpArgs& args,
+                                        const std::string& reply, const Outcome& expected) {
+        server_.push_response(json_reply(200, reply));
+        const std::size_t before = server_.requests().size();
+        switch (op) {
+            case OrderOp::Place: expect_outcome(place(client, args.order), expected); break;
+            case OrderOp::Close: expect_outcome(close(client, args.close), expected); break;
+            case OrderOp::Leverage:
+                expect_outcome(leverage(client, args.order.symbol, args.leverage), expected);
+                break;
+            case OrderOp::Cancel:
+                expect_outcome(cancel(client, args.order.symbol, args.order_id), expected);
+                break;
+        }
+        return requests_since(before);
+    }
+
     // Each named header is there and not empty.
     static void expect_headers(const RecordedRequest& request, const std::vector<std::string>& names) {
         for (const std::string& name : names) {

@@ -62,6 +62,13 @@ inline void expect_sent(const RecordedRequest& sent, const SentRequest& expected
     EXPECT_EQ(sent.body, expected.body);
 }
 
+inline void expect_placed(const Result<SpotPlaced>& placed, const std::optional<std::string>& id,
+                          std::string_view status = "NEW") {
+    ASSERT_TRUE(placed) << placed.error().text;
+    EXPECT_EQ(placed->order_id, id);
+    EXPECT_EQ(placed->status, status);
+}
+
 // The spot operations of one client through the dispatch switches, with the client's pair caches.
 class SpotArmTest : public OrderArmTest {
   protected:
@@ -85,14 +92,42 @@ class SpotArmTest : public OrderArmTest {
         return sent.empty() ? RecordedRequest{} : sent.front();
     }
 
+    // What a table of spot operations shares: the order placed, the quantity sold and the order
+    // cancelled, all on the order's symbol.
+    struct SpotOpArgs {
+        LimitOrder order;
+        std::string sell_quantity;
+        std::string order_id;
+    };
+
+    // One spot operation against one scripted reply: its outcome checked, the one request it sent given
+    // back.
+    RecordedRequest run_spot_op(VenueClient& client, OrderOp op, const SpotOpArgs& args, FakeResponse reply,
+                                const Outcome& expected) {
+        server_.push_response(std::move(reply));
+        const std::size_t before = server_.requests().size();
+        switch (op) {
+            case OrderOp::Place: {
+                const auto placed = spot_place(client, args.order);
+                if (expected.ok) {
+                    expect_placed(placed, expected.id);
+                } else {
+                    expect_refusal(placed, expected.error);
+                }
+                break;
+            }
+            case OrderOp::Close:
+                expect_outcome(spot_sell(client, args.order.symbol, args.sell_quantity), expected);
+                break;
+            case OrderOp::Leverage: break;
+            case OrderOp::Cancel:
+                expect_outcome(spot_cancel(client, args.order.symbol, args.order_id), expected);
+                break;
+        }
+        return only_request_since(before);
+    }
+
     SpotPairCache pairs_;
 };
-
-inline void expect_placed(const Result<SpotPlaced>& placed, const std::optional<std::string>& id,
-                          std::string_view status = "NEW") {
-    ASSERT_TRUE(placed) << placed.error().text;
-    EXPECT_EQ(placed->order_id, id);
-    EXPECT_EQ(placed->status, status);
-}
 
 }  // namespace dudovevo::spot_arms

@@ -84,9 +84,7 @@ class ConnectWindowTest : public ::testing::Test {
 
     // Frames until `ok` holds or `within` has passed.
     bool wait_until(const std::function<bool()>& ok, std::chrono::seconds within = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + within;
-        while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
-        return ok();
+        return session_->settle_until(ok, within);
     }
 
     void click(Point p) { session_->click(p.x, p.y); }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/file_io.hpp"
-#include "core/platform/process.hpp"
 #include "shell/theme.hpp"
 #include "window/fake_binance_venue.hpp"
+#include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kService = "Kestrix Dudovevo";
 // An id no other window test uses: the tests share one throw-away keyring.
 constexpr const char* kConnectionId = "21";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
@@ -32,19 +31,7 @@ constexpr int kBodyTop = 36 + 32;
 constexpr int kBodyBottom = 900 - 28;
 constexpr int kOrderCellX = 640;
 
-std::string account(const std::string& item) {
-    return std::string("connection-") + kConnectionId + "-" + item + "-v2";
-}
-
-bool store_secret(const std::string& name, const std::string& value) {
-    auto stored =
-        run_process({"secret-tool", "store", "--label=" + name, "service", kService, "account", name}, value);
-    return stored && stored->exit_code == 0;
-}
-
-void clear_secret(const std::string& name) {
-    (void)run_process({"secret-tool", "clear", "service", kService, "account", name});
-}
+std::string account(const std::string& item) { return connection_secret_account(kConnectionId, item); }
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -56,15 +43,11 @@ class HotkeyWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_secret(account(item));
+        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_test_secret(account(item));
         finish_window_test_folder(folder_, HasFailure());
     }
 
-    bool wait_until(const std::function<bool()>& ok) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
-        return ok();
-    }
+    bool wait_until(const std::function<bool()>& ok) { return session_->settle_until(ok); }
 
     std::vector<RecordedRequest> order_requests() const {
         std::vector<RecordedRequest> out;
@@ -74,7 +57,7 @@ class HotkeyWindowTest : public ::testing::Test {
         return out;
     }
 
-    std::string log() const { return read_file(session_->data_folder() / "dudovevo.log").value_or(""); }
+    std::string log() const { return session_->log(); }
 
     FakeBinanceVenue venue_;
     fs::path folder_;
@@ -87,8 +70,8 @@ TEST_F(HotkeyWindowTest, QOverAColumnBuysThereOnceAndOffTheColumnsNothing) {
     if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr) {
         GTEST_SKIP() << "needs scripts/with-secret-service";
     }
-    ASSERT_TRUE(store_secret(account("api-key"), "KEY-hotkey-window"));
-    ASSERT_TRUE(store_secret(account("api-secret"), "SECRET-hotkey-window"));
+    ASSERT_TRUE(store_test_secret(account("api-key"), "KEY-hotkey-window"));
+    ASSERT_TRUE(store_test_secret(account("api-secret"), "SECRET-hotkey-window"));
     const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
     fs::create_directories(data);
     ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));

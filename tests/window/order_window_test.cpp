@@ -80,13 +80,9 @@ class OrderWindowTest : public ::testing::Test {
     }
 
     // Frames until `ok` holds or ten seconds have passed.
-    bool wait_until(const std::function<bool()>& ok) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!ok() && std::chrono::steady_clock::now() < deadline) session_->settle();
-        return ok();
-    }
+    bool wait_until(const std::function<bool()>& ok) { return session_->settle_until(ok); }
 
-    std::string log() const { return read_file(session_->data_folder() / "dudovevo.log").value_or(""); }
+    std::string log() const { return session_->log(); }
 
     void save(const std::string& name) {
         std::error_code ec;

@@ -77,9 +77,7 @@ class PrivateStreamWindowTest : public ::testing::Test {
 
     // Frames until `ok` holds or `within` has passed.
     bool wait_until(const std::function<bool()>& ok, std::chrono::milliseconds within = 10s) {
-        const auto deadline = Clock::now() + within;
-        while (!ok() && Clock::now() < deadline) session_->settle();
-        return ok();
+        return session_->settle_until(ok, within);
     }
 
     // Frames for a while, so that what the terminal got meanwhile is done.
@@ -88,7 +86,7 @@ class PrivateStreamWindowTest : public ::testing::Test {
         while (Clock::now() < until) session_->settle();
     }
 
-    std::string log() const { return read_file(session_->data_folder() / "dudovevo.log").value_or(""); }
+    std::string log() const { return session_->log(); }
 
     std::string connection_id_;
     fs::path folder_;

@@ -175,6 +175,14 @@ void WindowSession::settle() {
     screenshot();
 }
 
+bool WindowSession::settle_until(const std::function<bool()>& ok, std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (!ok() && std::chrono::steady_clock::now() < deadline) settle();
+    return ok();
+}
+
+std::string WindowSession::log() const { return read_file(data_folder() / "dudovevo.log").value_or(""); }
+
 void WindowSession::xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     auto ran = run_process(args);

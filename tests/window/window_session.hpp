@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,11 @@ class WindowSession {
     std::string status_lines() const;
     // Waits until the terminal has finished two more frames.
     void settle();
+    // Frames until `ok` holds or `within` has passed; whether it holds.
+    bool settle_until(const std::function<bool()>& ok,
+                      std::chrono::milliseconds within = std::chrono::seconds(10));
+    // The terminal's log in its data folder, as written so far.
+    std::string log() const;
 
     // Pointer moves to (x, y) in window coordinates and stays there.
     void move(int x, int y);

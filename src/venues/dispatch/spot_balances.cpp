@@ -1,6 +1,7 @@
 #include "venues/dispatch/spot_balances.hpp"
 
 #include "core/json.hpp"
+#include "venues/dispatch/row_picker.hpp"
 #include "venues/spot_balance_readers.hpp"
 
 namespace dudovevo {
@@ -9,35 +10,7 @@ namespace json = boost::json;
 
 namespace {
 
-// Takes the rows out of a payload and notes when the payload is not of the arm's shape; a member that
-// is present and null is an empty list, as some venues send null for none.
-class Picker {
-  public:
-    const json::array* list(const json::value* v) {
-        if (v == nullptr || !(v->is_array() || v->is_null())) unexpected_ = true;
-        return v == nullptr ? nullptr : v->if_array();
-    }
-    const json::object* object(const json::value* v) {
-        if (v == nullptr || !(v->is_object() || v->is_null())) unexpected_ = true;
-        return v == nullptr ? nullptr : v->if_object();
-    }
-    // Null stays null, so a list that is empty or null gives no rows and no error.
-    const json::value* member(const json::value* v, std::string_view key) {
-        if (v != nullptr && v->is_null()) return v;
-        return json_member(v, key);
-    }
-    const json::value* first(const json::value* v) {
-        const auto* rows = list(v);
-        return rows == nullptr || rows->empty() ? &kNull : &rows->front();
-    }
-    bool unexpected() const { return unexpected_; }
-
-  private:
-    static inline const json::value kNull{};
-    bool unexpected_ = false;
-};
-
-std::vector<SpotBalanceRow> pick_balance_rows(Picker& pick, VenueId venue, const json::value& payload,
+std::vector<SpotBalanceRow> pick_balance_rows(RowPicker& pick, VenueId venue, const json::value& payload,
                                               [[maybe_unused]] const std::vector<SpotPairRow>& kraken_pairs) {
     using V = VenueId;
     switch (venue) {
@@ -95,7 +68,7 @@ std::vector<SpotBalanceRow> pick_balance_rows(Picker& pick, VenueId venue, const
 
 Result<std::vector<SpotBalanceRow>> spot_balance_rows(VenueId venue, const json::value& payload,
                                                       const std::vector<SpotPairRow>& kraken_pairs) {
-    Picker pick;
+    RowPicker pick;
     auto rows = pick_balance_rows(pick, venue, payload, kraken_pairs);
     if (pick.unexpected()) return Error{"unexpected reply"};
     return rows;

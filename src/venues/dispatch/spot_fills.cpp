@@ -5,6 +5,7 @@
 
 #include "core/json.hpp"
 #include "transport/url_escape.hpp"
+#include "venues/dispatch/row_picker.hpp"
 #include "venues/spot_fill_readers.hpp"
 
 namespace dudovevo {
@@ -45,36 +46,8 @@ BalanceCall hl_call(std::string_view wallet) {
                        SignedCall{"POST", "/info", "", write_json_sorted(body)}};
 }
 
-// Takes the rows out of a payload and notes when the payload is not of the arm's shape; a member that
-// is present and null is an empty list, as some venues send null for none.
-class Picker {
-  public:
-    const json::array* list(const json::value* v) {
-        if (v == nullptr || !(v->is_array() || v->is_null())) unexpected_ = true;
-        return v == nullptr ? nullptr : v->if_array();
-    }
-    const json::object* object(const json::value* v) {
-        if (v == nullptr || !(v->is_object() || v->is_null())) unexpected_ = true;
-        return v == nullptr ? nullptr : v->if_object();
-    }
-    // Null stays null, so a list that is empty or null gives no rows and no error.
-    const json::value* member(const json::value* v, std::string_view key) {
-        if (v != nullptr && v->is_null()) return v;
-        return json_member(v, key);
-    }
-    const json::value* first(const json::value* v) {
-        const auto* rows = list(v);
-        return rows == nullptr || rows->empty() ? &kNull : &rows->front();
-    }
-    bool unexpected() const { return unexpected_; }
-
-  private:
-    static inline const json::value kNull{};
-    bool unexpected_ = false;
-};
-
 // WhiteBIT answers with a list, or with an object of lists keyed by market.
-const json::array* whitebit_rows(Picker& pick, const json::value& payload, std::string_view symbol) {
+const json::array* whitebit_rows(RowPicker& pick, const json::value& payload, std::string_view symbol) {
     if (const auto* list = payload.if_array()) return list;
     // An object names the markets that had fills.
     if (const auto* markets = payload.if_object()) {
@@ -172,7 +145,7 @@ BalanceCall spot_fill_call(VenueId venue, std::string_view symbol, std::string_v
 
 namespace {
 
-std::vector<SpotFill> pick_fill_rows(Picker& pick, VenueId venue, const json::value& payload,
+std::vector<SpotFill> pick_fill_rows(RowPicker& pick, VenueId venue, const json::value& payload,
                                      std::string_view symbol, std::string_view wanted) {
     using V = VenueId;
     switch (venue) {
@@ -228,7 +201,7 @@ std::vector<SpotFill> pick_fill_rows(Picker& pick, VenueId venue, const json::va
 
 Result<std::vector<SpotFill>> spot_fill_rows(VenueId venue, const json::value& payload,
                                              std::string_view symbol, std::string_view wanted) {
-    Picker pick;
+    RowPicker pick;
     auto fills = pick_fill_rows(pick, venue, payload, symbol, wanted);
     if (pick.unexpected()) return Error{"unexpected reply"};
     return fills;

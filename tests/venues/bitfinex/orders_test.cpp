@@ -109,19 +109,9 @@ TEST_F(BitfinexOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place:
-                expect_outcome(place(*client_, {"tBTCF0:USTF0", "65000", "0.01", 3, false}), c.expected);
-                break;
-            case OrderOp::Close:
-                expect_outcome(close(*client_, {"tBTCF0:USTF0", "0.01", true}), c.expected);
-                break;
-            case OrderOp::Leverage: expect_outcome(leverage(*client_, "tBTCF0:USTF0", 3), c.expected); break;
-            case OrderOp::Cancel: expect_outcome(cancel(*client_, "tBTCF0:USTF0", "99"), c.expected); break;
-        }
-        const auto sent = requests_since(before);
+        const OpArgs args = {
+            {"tBTCF0:USTF0", "65000", "0.01", 3, false}, {"tBTCF0:USTF0", "0.01", true}, 3, "99"};
+        const auto sent = run_op(*client_, c.op, args, c.reply, c.expected);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].method, "POST");
         EXPECT_EQ(sent[0].target, c.path);

@@ -97,23 +97,9 @@ TEST_F(BitfinexSpotOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place: {
-                const auto placed = spot_place(*client_, {"tBTCUSD", "65000", "0.5", 1, true});
-                if (c.expected.ok) {
-                    expect_placed(placed, c.expected.id);
-                } else {
-                    expect_refusal(placed, c.expected.error);
-                }
-                break;
-            }
-            case OrderOp::Close: expect_outcome(spot_sell(*client_, "tBTCUSD", "0.5"), c.expected); break;
-            case OrderOp::Leverage: break;
-            case OrderOp::Cancel: expect_outcome(spot_cancel(*client_, "tBTCUSD", "99"), c.expected); break;
-        }
-        const RecordedRequest sent = only_request_since(before);
+        const RecordedRequest sent =
+            run_spot_op(*client_, c.op, {{"tBTCUSD", "65000", "0.5", 1, true}, "0.5", "99"},
+                        json_reply(200, c.reply), c.expected);
         expect_sent(sent, {"POST", c.path, c.body});
         expect_headers(sent, {"bfx-nonce", "bfx-apikey", "bfx-signature"});
     }

@@ -111,25 +111,10 @@ TEST_F(CdcSpotOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place: {
-                const auto placed = spot_place(*client_, {"BTC_USDT", "65000", "0.01", 1, true});
-                if (c.expected.ok) {
-                    expect_placed(placed, c.expected.id);
-                } else {
-                    expect_refusal(placed, c.expected.error);
-                }
-                break;
-            }
-            case OrderOp::Close: expect_outcome(spot_sell(*client_, "BTC_USDT", "0.01"), c.expected); break;
-            case OrderOp::Leverage: break;
-            case OrderOp::Cancel:
-                expect_outcome(spot_cancel(*client_, "BTC_USDT", "6530219"), c.expected);
-                break;
-        }
-        expect_envelope(only_request_since(before), c.method, c.params);
+        expect_envelope(
+            run_spot_op(*client_, c.op, {{"BTC_USDT", "65000", "0.01", 1, true}, "0.01", "6530219"},
+                        json_reply(200, c.reply), c.expected),
+            c.method, c.params);
     }
 }
 

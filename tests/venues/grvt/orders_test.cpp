@@ -283,19 +283,9 @@ TEST_F(GrvtOrderArmTest, OrdersAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place:
-                expect_outcome(place(*client_, {"BTC_USDT_Perp", "65000", "0.01", 3, true}), c.expected);
-                break;
-            case OrderOp::Close:
-                expect_outcome(close(*client_, {"BTC_USDT_Perp", "0.01", true}), c.expected);
-                break;
-            case OrderOp::Leverage: expect_outcome(leverage(*client_, "BTC_USDT_Perp", 3), c.expected); break;
-            case OrderOp::Cancel: expect_outcome(cancel(*client_, "BTC_USDT_Perp", "0x1"), c.expected); break;
-        }
-        const auto sent = requests_since(before);
+        const OpArgs args = {
+            {"BTC_USDT_Perp", "65000", "0.01", 3, true}, {"BTC_USDT_Perp", "0.01", true}, 3, "0x1"};
+        const auto sent = run_op(*client_, c.op, args, c.reply, c.expected);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].method, "POST");
         EXPECT_EQ(sent[0].target, "/full/v1/create_order");

@@ -90,19 +90,9 @@ TEST_F(KrakenOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place:
-                expect_outcome(place(*client_, {"PF_XBTUSD", "65000", "0.01", 3, true}), c.expected);
-                break;
-            case OrderOp::Close:
-                expect_outcome(close(*client_, {"PF_XBTUSD", "0.01", true}), c.expected);
-                break;
-            case OrderOp::Leverage: expect_outcome(leverage(*client_, "PF_XBTUSD", 3), c.expected); break;
-            case OrderOp::Cancel: expect_outcome(cancel(*client_, "PF_XBTUSD", "ab-12"), c.expected); break;
-        }
-        const auto sent = requests_since(before);
+        const OpArgs args = {
+            {"PF_XBTUSD", "65000", "0.01", 3, true}, {"PF_XBTUSD", "0.01", true}, 3, "ab-12"};
+        const auto sent = run_op(*client_, c.op, args, c.reply, c.expected);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].method, "POST");
         EXPECT_EQ(sent[0].target, c.target);

@@ -141,25 +141,9 @@ TEST_F(KrakenSpotOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place: {
-                const auto placed = spot_place(*client_, {"BTC/USD", "65000", "0.01", 1, true});
-                if (c.expected.ok) {
-                    expect_placed(placed, c.expected.id);
-                } else {
-                    expect_refusal(placed, c.expected.error);
-                }
-                break;
-            }
-            case OrderOp::Close: expect_outcome(spot_sell(*client_, "BTC/USD", "0.25"), c.expected); break;
-            case OrderOp::Leverage: break;
-            case OrderOp::Cancel:
-                expect_outcome(spot_cancel(*client_, "BTC/USD", "OUF4EM-FRGI2-MQMWZD"), c.expected);
-                break;
-        }
-        const RecordedRequest sent = only_request_since(before);
+        const RecordedRequest sent = run_spot_op(
+            *client_, c.op, {{"BTC/USD", "65000", "0.01", 1, true}, "0.25", "OUF4EM-FRGI2-MQMWZD"},
+            json_reply(200, c.reply), c.expected);
         EXPECT_EQ(sent.method, "POST");
         EXPECT_EQ(sent.target, c.path);
         EXPECT_EQ(form_of(sent), c.form);

@@ -130,25 +130,10 @@ TEST_F(LbankSpotOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place: {
-                const auto placed = spot_place(*client_, {"btc_usdt", "65000", "0.01", 1, true});
-                if (c.expected.ok) {
-                    expect_placed(placed, c.expected.id);
-                } else {
-                    expect_refusal(placed, c.expected.error);
-                }
-                break;
-            }
-            case OrderOp::Close: expect_outcome(spot_sell(*client_, "btc_usdt", "0.01"), c.expected); break;
-            case OrderOp::Leverage: break;
-            case OrderOp::Cancel:
-                expect_outcome(spot_cancel(*client_, "btc_usdt", "24f7ce27"), c.expected);
-                break;
-        }
-        expect_query_sent(only_request_since(before), c.path, c.query);
+        expect_query_sent(
+            run_spot_op(*client_, c.op, {{"btc_usdt", "65000", "0.01", 1, true}, "0.01", "24f7ce27"},
+                        json_reply(200, c.reply), c.expected),
+            c.path, c.query);
     }
 }
 

@@ -116,24 +116,11 @@ TEST_F(OrangexOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place:
-                expect_outcome(place(*client_, {"BTC-USDT-PERPETUAL", "65000", "0.01", 3, c.is_buy}),
-                               c.expected);
-                break;
-            case OrderOp::Close:
-                expect_outcome(close(*client_, {"BTC-USDT-PERPETUAL", "0.01", !c.is_buy}), c.expected);
-                break;
-            case OrderOp::Leverage:
-                expect_outcome(leverage(*client_, "BTC-USDT-PERPETUAL", 7), c.expected);
-                break;
-            case OrderOp::Cancel:
-                expect_outcome(cancel(*client_, "BTC-USDT-PERPETUAL", "240524"), c.expected);
-                break;
-        }
-        const auto sent = requests_since(before);
+        const OpArgs args = {{"BTC-USDT-PERPETUAL", "65000", "0.01", 3, c.is_buy},
+                             {"BTC-USDT-PERPETUAL", "0.01", !c.is_buy},
+                             7,
+                             "240524"};
+        const auto sent = run_op(*client_, c.op, args, c.reply, c.expected);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].method, "POST");
         EXPECT_EQ(sent[0].target, "/api/v1" + c.path);

@@ -144,19 +144,9 @@ TEST_F(KoreanSpotOrderTest, OperationsAgainstTheVenue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.venue) + " " + c.symbol);
         auto client = client_of(c.venue, "kr-key", "kr-secret");
-        server_.push_response(json_reply(201, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place: {
-                const auto placed = spot_place(*client, {c.symbol, "90000000", "0.001", 1, true});
-                expect_placed(placed, c.expected.id);
-                break;
-            }
-            case OrderOp::Close: expect_outcome(spot_sell(*client, c.symbol, "0.001"), c.expected); break;
-            case OrderOp::Leverage: break;
-            case OrderOp::Cancel: expect_outcome(spot_cancel(*client, c.symbol, "u-1"), c.expected); break;
-        }
-        const RecordedRequest sent = only_request_since(before);
+        const RecordedRequest sent =
+            run_spot_op(*client, c.op, {{c.symbol, "90000000", "0.001", 1, true}, "0.001", "u-1"},
+                        json_reply(201, c.reply), c.expected);
         expect_sent(sent, c.sent);
         expect_headers(sent, {"Authorization"});
     }

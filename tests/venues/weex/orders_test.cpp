@@ -122,17 +122,8 @@ TEST_F(WeexOrderTest, OperationsAgainstTheVenue) {
         // A fresh client each time: the first client order id of a client is known.
         auto client = client_with(VenueId::WeexUsdt, {"weex-key", "weex-secret", "weex-pass"});
         client->caches().set_contract_specs({{"BTCUSDT", {1.0, 4}}});
-        server_.push_response(json_reply(200, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place:
-                expect_outcome(place(*client, {"BTCUSDT", "65000", "0.01", 3, true}), c.expected);
-                break;
-            case OrderOp::Close: expect_outcome(close(*client, {"BTCUSDT", "0.01", true}), c.expected); break;
-            case OrderOp::Leverage: expect_outcome(leverage(*client, "BTCUSDT", 7), c.expected); break;
-            case OrderOp::Cancel: expect_outcome(cancel(*client, "BTCUSDT", "5964"), c.expected); break;
-        }
-        const auto sent = requests_since(before);
+        const OpArgs args = {{"BTCUSDT", "65000", "0.01", 3, true}, {"BTCUSDT", "0.01", true}, 7, "5964"};
+        const auto sent = run_op(*client, c.op, args, c.reply, c.expected);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].method, c.method);
         EXPECT_EQ(sent[0].target, c.target);

@@ -103,25 +103,9 @@ TEST_F(WhitebitSpotOrderTest, OperationsAgainstTheVenue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.push_response(json_reply(c.status, c.reply));
-        const std::size_t before = server_.requests().size();
-        switch (c.op) {
-            case OrderOp::Place: {
-                const auto placed = spot_place(*client_, {"BTC_USDT", "65000", "0.01", 1, true});
-                if (c.expected.ok) {
-                    expect_placed(placed, c.expected.id);
-                } else {
-                    expect_refusal(placed, c.expected.error);
-                }
-                break;
-            }
-            case OrderOp::Close: expect_outcome(spot_sell(*client_, "BTC_USDT", "0.01"), c.expected); break;
-            case OrderOp::Leverage: break;
-            case OrderOp::Cancel:
-                expect_outcome(spot_cancel(*client_, "BTC_USDT", "4180284841"), c.expected);
-                break;
-        }
-        const RecordedRequest sent = only_request_since(before);
+        const RecordedRequest sent =
+            run_spot_op(*client_, c.op, {{"BTC_USDT", "65000", "0.01", 1, true}, "0.01", "4180284841"},
+                        json_reply(c.status, c.reply), c.expected);
         EXPECT_EQ(sent.method, "POST");
         EXPECT_EQ(sent.target, c.path);
         EXPECT_EQ(order_body(sent), c.body);
