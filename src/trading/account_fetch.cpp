@@ -107,7 +107,7 @@ boost::asio::awaitable<Result<OpenPositionList>> fetch_positions(ConnectionClien
         }
         case Kind::Bybit: {
             auto fetch = [bybit = client.bybit_client()](const std::string& cursor) {
-                return bybit_position_list(*bybit, std::move(cursor));
+                return bybit_position_list(*bybit, cursor);
             };
             auto read = [connection_id](const boost::json::value& result) {
                 return bybit::read_position_page(result, connection_id);
