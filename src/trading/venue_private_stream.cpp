@@ -176,7 +176,7 @@ bool venue_runs_private_stream(VenueId venue) {
     using V = VenueId;
     // The registry's flag is set for the venues whose stream keeps their rows complete; six more run
     // theirs beside the polling.
-    if (lacks_private_stream(venue)) return true;
+    if (has_complete_private_stream(venue)) return true;
     return venue == V::CdcPerp || venue == V::MexcUsdt || venue == V::WeexUsdt || venue == V::Hyperliquid ||
            venue == V::BinanceCoinm || venue == V::BitfinexPerp;
 }
