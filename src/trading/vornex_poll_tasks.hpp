@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "account/finrez_summaries.hpp"
+#include "pnl/finrez_summaries.hpp"
 #include "account/row_lists.hpp"
 #include "account/shared_rows.hpp"
 #include "core/log.hpp"

@@ -9,7 +9,8 @@
 namespace dudovevo {
 
 // The P&L result of one refresh of one connection; the balance half and the P&L half are filled
-// independently, so a failed half leaves its numbers at 0.
+// independently, so a failed half leaves its numbers at 0. Header-only, so the Vornex account poll in
+// trading/ writes the same map without linking the P&L library.
 struct FinrezSummary {
     std::optional<std::string> error;
     double pnl = 0.0;
@@ -19,6 +20,8 @@ struct FinrezSummary {
     double available = 0.0;
     double locked = 0.0;
     bool loaded = false;
+    // The P&L query stopped at its page cap with rows still waiting: the figures are a lower bound.
+    bool truncated = false;
 
     bool operator==(const FinrezSummary&) const = default;
 };
