@@ -61,6 +61,12 @@ TEST(FinrezPass, DueWhileOpenAndMoreThanTwentySecondsOn) {
     EXPECT_FALSE(finrez_pass_due(true, t0, t0 + 20s));
     EXPECT_TRUE(finrez_pass_due(true, t0, t0 + 20s + 1ms));
     EXPECT_FALSE(finrez_pass_due(false, t0, t0 + 60s));
+
+    const std::optional<std::int64_t> none;
+    EXPECT_TRUE(finrez_pass_due(true, none, 5));
+    EXPECT_FALSE(finrez_pass_due(true, std::optional<std::int64_t>(1000), 21'000));
+    EXPECT_TRUE(finrez_pass_due(true, std::optional<std::int64_t>(1000), 21'001));
+    EXPECT_FALSE(finrez_pass_due(false, std::optional<std::int64_t>(1000), 90'000));
 }
 
 TEST(FinrezPass, OneTaskPerEnabledConnectedConnectionFromNoFurtherThanNinetyDays) {
