@@ -32,10 +32,13 @@ FakeOkxVenue::FakeOkxVenue()
           },
           /*paced=*/true, /*tls=*/true) {
     ws_.release(1);
-    http_.set_handler([](const RecordedRequest& r) {
+    http_.set_handler([stream = stream_](const RecordedRequest& r) {
         if (r.target.starts_with("/api/v5/public/time"))
             return okx_data(R"([{"ts":")" + std::to_string(now_ms()) + R"("}])");
         if (r.target.starts_with("/api/v5/account/config")) return okx_data(R"([{"posMode":"net_mode"}])");
+        std::lock_guard lock(stream->mutex);
+        if (r.target.starts_with("/api/v5/trade/orders-pending")) return okx_data(stream->open_orders);
+        if (r.target.starts_with("/api/v5/account/positions")) return okx_data(stream->positions);
         return okx_data("[]");
     });
 }
@@ -50,6 +53,12 @@ std::string FakeOkxVenue::endpoints_json() const {
 std::size_t FakeOkxVenue::private_streams() const {
     std::lock_guard lock(stream_->mutex);
     return stream_->connections;
+}
+
+void FakeOkxVenue::set_account(std::string open_orders, std::string positions) {
+    std::lock_guard lock(stream_->mutex);
+    stream_->open_orders = std::move(open_orders);
+    stream_->positions = std::move(positions);
 }
 
 void FakeOkxVenue::push_private(std::string text) {
