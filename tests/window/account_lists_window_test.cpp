@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -96,6 +98,12 @@ class AccountListsWindowTest : public ::testing::Test {
 
     void expect_rows_follow(const AccountCase& c);
 
+    void save(const std::string& name) {
+        std::error_code ec;
+        fs::copy_file(folder_ / "screenshot.png", folder_ / (name + ".png"),
+                      fs::copy_options::overwrite_existing, ec);
+    }
+
     std::string connection_id_ = "30";
     fs::path folder_;
     std::unique_ptr<WindowSession> session_;
@@ -128,9 +136,9 @@ void AccountListsWindowTest::expect_rows_follow(const AccountCase& c) {
         15s))
         << print(shown) << "\n"
         << w.log();
-    std::error_code ec;
-    fs::copy_file(folder_ / "screenshot.png", folder_ / (std::string(c.exchange) + "-first.png"),
-                  fs::copy_options::overwrite_existing, ec);
+    // The ladder paints the resting buy on its row.
+    EXPECT_TRUE(w.settle_until([&] { return shows_own_buy(w.screenshot()); })) << w.log();
+    save(std::string(c.exchange) + "-first");
 
     // The change at the venue reaches the ladder within one round of the refresh.
     c.set_account(c.changed_orders, c.changed_positions);
@@ -145,10 +153,27 @@ void AccountListsWindowTest::expect_rows_follow(const AccountCase& c) {
         4500ms))
         << print(shown) << "\n"
         << w.log();
+    EXPECT_FALSE(shows_own_buy(w.screenshot()));
+    save(std::string(c.exchange) + "-changed");
     const std::string log = w.log();
     EXPECT_EQ(log.find("orders ERROR"), std::string::npos) << log;
     EXPECT_EQ(log.find("positions ERROR"), std::string::npos) << log;
 }
+
+// Sixty levels a side in steps of 0.1 around 100.0 / 100.1, each written by `level` (price, size), joined
+// by commas.
+std::string levels(bool bids, const std::function<std::string(std::string, std::string)>& level) {
+    std::string out;
+    for (int i = 0; i < 60; ++i) {
+        const int steps = bids ? 1000 - i : 1001 + i;
+        out +=
+            std::string(i ? "," : "") +
+            level(std::to_string(steps / 10) + "." + std::to_string(steps % 10), std::to_string(1 + i % 5));
+    }
+    return out;
+}
+
+std::string pair_level(std::string price, std::string size) { return "[\"" + price + "\",\"" + size + "\"]"; }
 
 bool secret_service_here() { return std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") != nullptr; }
 
@@ -194,14 +219,20 @@ FakeResponse xt_reply(const std::string& result) {
 TEST_F(AccountListsWindowTest, XtUsdtRowsReachTheLadderAndFollowTheVenueWithinARound) {
     if (!secret_service_here()) GTEST_SKIP() << "needs scripts/with-secret-service";
     connection_id_ = "32";
-    FakeAccountVenue venue({Endpoint::XtFuturesRest}, {Endpoint::XtFuturesStream},
-                           [](const RecordedRequest& r, const AccountLists& lists) {
-                               if (r.target.starts_with("/future/trade/v1/order/list"))
-                                   return xt_reply(R"({"items":)" + lists.orders + "}");
-                               if (r.target.starts_with("/future/user/v1/position/list"))
-                                   return xt_reply(lists.positions);
-                               return xt_reply("{}");
-                           });
+    FakeAccountVenue venue(
+        {Endpoint::XtFuturesRest}, {Endpoint::XtFuturesStream},
+        [](const RecordedRequest& r, const AccountLists& lists) {
+            if (r.target.starts_with("/future/trade/v1/order/list"))
+                return xt_reply(R"({"items":)" + lists.orders + "}");
+            if (r.target.starts_with("/future/user/v1/position/list")) return xt_reply(lists.positions);
+            return xt_reply("{}");
+        },
+        [](std::string_view target) -> std::optional<std::string> {
+            if (target.find("/ws/market") == std::string_view::npos) return std::nullopt;
+            return R"({"topic":"depth","event":"depth@btc_usdt,50","data":{"s":"btc_usdt",)"
+                   R"("b":[)" +
+                   levels(true, pair_level) + R"(],"a":[)" + levels(false, pair_level) + "]}}";
+        });
     expect_rows_follow(AccountCase{
         .exchange = "xt_usdt",
         .symbol = "btc_usdt",
@@ -210,16 +241,16 @@ TEST_F(AccountListsWindowTest, XtUsdtRowsReachTheLadderAndFollowTheVenueWithinAR
         .endpoints_json = [&] { return venue.endpoints_json(); },
         .set_account = [&](std::string o, std::string p) { venue.set_account(std::move(o), std::move(p)); },
         .after_change = {},
-        .orders = R"([{"orderId":"x-1","symbol":"btc_usdt","orderType":"LIMIT","orderSide":"SELL",)"
-                  R"("price":"101.5","origQty":"5","executedQty":"1"}])",
+        .orders = R"([{"orderId":"x-1","symbol":"btc_usdt","orderType":"LIMIT","orderSide":"BUY",)"
+                  R"("price":"99.5","origQty":"5","executedQty":"1"}])",
         .positions = R"([{"symbol":"btc_usdt","positionSide":"LONG","positionSize":"4","entryPrice":"99",)"
                      R"("liquidationPrice":"50","leverage":"20"}])",
-        .order_rows = {"x-1 SELL 4 @ 101.5"},
+        .order_rows = {"x-1 BUY 4 @ 99.5"},
         .position_rows = {"LONG 4 @ 99 20"},
-        .changed_orders = R"([{"orderId":"x-2","symbol":"btc_usdt","orderType":"LIMIT","orderSide":"BUY",)"
-                          R"("price":"98","origQty":"2","executedQty":"0"}])",
+        .changed_orders = R"([{"orderId":"x-2","symbol":"btc_usdt","orderType":"LIMIT","orderSide":"SELL",)"
+                          R"("price":"101","origQty":"2","executedQty":"0"}])",
         .changed_positions = "[]",
-        .changed_order_rows = {"x-2 BUY 2 @ 98"},
+        .changed_order_rows = {"x-2 SELL 2 @ 101"},
         .changed_position_rows = {},
     });
     session_.reset();
@@ -229,21 +260,29 @@ TEST_F(AccountListsWindowTest, HyperliquidRowsReachTheLadderAndFollowTheVenueWit
     if (!secret_service_here()) GTEST_SKIP() << "needs scripts/with-secret-service";
     connection_id_ = "33";
     const std::string wallet = "0xAbCdEf0123456789aBcDeF0123456789AbCdEf01";
-    FakeAccountVenue venue({Endpoint::HyperliquidApi},
-                           {Endpoint::HyperliquidStream, Endpoint::HyperliquidPrivateStream},
-                           [](const RecordedRequest& r, const AccountLists& lists) {
-                               boost::system::error_code ec;
-                               const boost::json::value body = boost::json::parse(r.body, ec);
-                               const std::string type = json_text(json_member(&body, "type"));
-                               const std::string universe = R"({"universe":[{"name":"BTC","szDecimals":5}]})";
-                               if (type == "openOrders") return json_reply(lists.orders);
-                               if (type == "clearinghouseState")
-                                   return json_reply(R"({"assetPositions":)" + lists.positions +
-                                                     R"(,"marginSummary":{"accountValue":"1000"}})");
-                               if (type == "meta") return json_reply(universe);
-                               if (type == "metaAndAssetCtxs") return json_reply("[" + universe + ",[{}]]");
-                               return json_reply("{}");
-                           });
+    FakeAccountVenue venue(
+        {Endpoint::HyperliquidApi}, {Endpoint::HyperliquidStream, Endpoint::HyperliquidPrivateStream},
+        [](const RecordedRequest& r, const AccountLists& lists) {
+            boost::system::error_code ec;
+            const boost::json::value body = boost::json::parse(r.body, ec);
+            const std::string type = json_text(json_member(&body, "type"));
+            const std::string universe = R"({"universe":[{"name":"BTC","szDecimals":5}]})";
+            if (type == "openOrders") return json_reply(lists.orders);
+            if (type == "clearinghouseState")
+                return json_reply(R"({"assetPositions":)" + lists.positions +
+                                  R"(,"marginSummary":{"accountValue":"1000"}})");
+            if (type == "meta") return json_reply(universe);
+            if (type == "metaAndAssetCtxs") return json_reply("[" + universe + ",[{}]]");
+            return json_reply("{}");
+        },
+        [](std::string_view target) -> std::optional<std::string> {
+            if (target.find("/ws") == std::string_view::npos) return std::nullopt;
+            const auto level = [](std::string price, std::string size) {
+                return R"({"px":")" + price + R"(","sz":")" + size + R"(","n":1})";
+            };
+            return R"({"channel":"l2Book","data":{"coin":"BTC","time":1,"levels":[[)" + levels(true, level) +
+                   "],[" + levels(false, level) + "]]}}";
+        });
     expect_rows_follow(AccountCase{
         .exchange = "hyperliquid",
         .symbol = "BTC",
@@ -271,20 +310,27 @@ TEST_F(AccountListsWindowTest, BinanceSpotOrdersAndTheHoldingReachTheLadderAndFo
     if (!secret_service_here()) GTEST_SKIP() << "needs scripts/with-secret-service";
     connection_id_ = "34";
     // The holding's "positions" are the account's balances; its entry is the price of the buys.
-    FakeAccountVenue venue({Endpoint::BinanceSpotRest}, {Endpoint::BinanceSpotStream},
-                           [](const RecordedRequest& r, const AccountLists& lists) {
-                               if (r.target.starts_with("/api/v3/openOrders"))
-                                   return json_reply(lists.orders);
-                               if (r.target.starts_with("/api/v3/account"))
-                                   return json_reply(R"({"balances":)" + lists.positions + "}");
-                               if (r.target.starts_with("/api/v3/myTrades"))
-                                   return json_reply(R"([{"price":"95","qty":"1","isBuyer":true,"time":1}])");
-                               if (r.target.starts_with("/api/v3/time"))
-                                   return json_reply(R"({"serverTime":)" + std::to_string(now_ms()) + "}");
-                               if (r.target.starts_with("/api/v3/exchangeInfo"))
-                                   return json_reply(R"({"symbols":[]})");
-                               return json_reply("{}");
-                           });
+    FakeAccountVenue venue(
+        {Endpoint::BinanceSpotRest}, {Endpoint::BinanceSpotStream},
+        [](const RecordedRequest& r, const AccountLists& lists) {
+            if (r.target.starts_with("/api/v3/openOrders")) return json_reply(lists.orders);
+            if (r.target.starts_with("/api/v3/account"))
+                return json_reply(R"({"balances":)" + lists.positions + "}");
+            if (r.target.starts_with("/api/v3/myTrades"))
+                return json_reply(R"([{"price":"95","qty":"1","isBuyer":true,"time":1}])");
+            if (r.target.starts_with("/api/v3/time"))
+                return json_reply(R"({"serverTime":)" + std::to_string(now_ms()) + "}");
+            if (r.target.starts_with("/api/v3/exchangeInfo")) return json_reply(R"({"symbols":[]})");
+            if (r.target.starts_with("/api/v3/depth"))
+                return json_reply(R"({"lastUpdateId":7,"bids":[)" + levels(true, pair_level) +
+                                  R"(],"asks":[)" + levels(false, pair_level) + "]}");
+            return json_reply("{}");
+        },
+        // The snapshot counts from the first update on.
+        [](std::string_view target) -> std::optional<std::string> {
+            if (target.find("@depth") == std::string_view::npos) return std::nullopt;
+            return std::string(R"({"data":{"e":"depthUpdate","U":8,"u":9,"b":[["100.0","1"]],"a":[]}})");
+        });
     expect_rows_follow(AccountCase{
         .exchange = "binance_spot",
         .symbol = "BTCUSDT",

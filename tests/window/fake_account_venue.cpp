@@ -8,10 +8,20 @@
 
 namespace dudovevo {
 
-FakeAccountVenue::FakeAccountVenue(std::vector<Endpoint> rest, std::vector<Endpoint> streams, Answer answer)
+FakeAccountVenue::FakeAccountVenue(std::vector<Endpoint> rest, std::vector<Endpoint> streams, Answer answer,
+                                   FirstFrame first_frame)
     : rest_(std::move(rest)),
       streams_(std::move(streams)),
-      ws_([](std::string_view) -> FrameSource { return {}; }, /*paced=*/false, /*tls=*/true) {
+      ws_(
+          [first_frame = std::move(first_frame)](std::string_view target) -> FrameSource {
+              std::optional<std::string> frame = first_frame(target);
+              if (!frame) return {};
+              return [frame = std::move(*frame)](std::size_t k) -> std::optional<std::string> {
+                  if (k > 0) return std::nullopt;
+                  return frame;
+              };
+          },
+          /*paced=*/false, /*tls=*/true) {
     http_.set_handler([shared = shared_, answer = std::move(answer)](const RecordedRequest& r) {
         AccountLists lists;
         {

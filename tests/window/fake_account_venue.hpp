@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/endpoints.hpp"
@@ -21,12 +23,15 @@ struct AccountLists {
 };
 
 // A venue on this machine, over TLS, for the account refresh: every REST base it takes answers from the
-// test's `answer` with the current lists, every stream base is a WebSocket server that stays silent.
+// test's `answer` with the current lists, every stream base is a WebSocket server that sends one frame,
+// `first_frame` of the connection's target (the market's book), or stays silent where that gives none.
 class FakeAccountVenue {
   public:
     using Answer = std::function<FakeResponse(const RecordedRequest&, const AccountLists&)>;
+    using FirstFrame = std::function<std::optional<std::string>(std::string_view target)>;
 
-    FakeAccountVenue(std::vector<Endpoint> rest, std::vector<Endpoint> streams, Answer answer);
+    FakeAccountVenue(std::vector<Endpoint> rest, std::vector<Endpoint> streams, Answer answer,
+                     FirstFrame first_frame);
 
     // endpoints.json for the terminal's data folder.
     std::string endpoints_json() const;

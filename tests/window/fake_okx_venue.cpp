@@ -14,11 +14,32 @@ FakeResponse okx_data(const std::string& data) {
     return FakeResponse{.body = R"({"code":"0","msg":"","data":)" + data + "}"};
 }
 
+// A price in steps of 0.1.
+std::string price_text(int steps) { return std::to_string(steps / 10) + "." + std::to_string(steps % 10); }
+
+std::string book_snapshot() {
+    std::string bids, asks;
+    for (int i = 0; i < 60; ++i) {
+        bids += std::string(i ? "," : "") + "[\"" + price_text(1000 - i) + "\",\"" +
+                std::to_string(1 + i % 7) + "\",\"0\",\"1\"]";
+        asks += std::string(i ? "," : "") + "[\"" + price_text(1001 + i) + "\",\"" +
+                std::to_string(1 + i % 5) + "\",\"0\",\"1\"]";
+    }
+    return R"({"arg":{"channel":"books","instId":"BTC-USDT-SWAP"},"action":"snapshot","data":[{"asks":[)" +
+           asks + R"(],"bids":[)" + bids + R"(],"ts":")" + std::to_string(now_ms()) + R"(","checksum":0}]})";
+}
+
 }  // namespace
 
 FakeOkxVenue::FakeOkxVenue()
     : ws_(
           [stream = stream_](std::string_view target) -> FrameSource {
+              if (target.find("/ws/v5/public") != std::string_view::npos) {
+                  return [](std::size_t k) -> std::optional<std::string> {
+                      if (k > 0) return std::nullopt;
+                      return book_snapshot();
+                  };
+              }
               if (target.find("/ws/v5/private") == std::string_view::npos) return {};
               std::lock_guard lock(stream->mutex);
               ++stream->connections;

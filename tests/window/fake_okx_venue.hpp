@@ -14,7 +14,8 @@ namespace dudovevo {
 
 // An OKX swap venue on this machine, over TLS: the server time, the key check's account settings, the
 // account's order and position lists (empty at first, a test can change them), and a private stream that
-// answers the sign-in and then sends what the test pushes. Its public stream stays silent.
+// answers the sign-in and then sends what the test pushes. Its public stream sends one book of
+// BTC-USDT-SWAP in steps of 0.1 around 100.0 / 100.1.
 class FakeOkxVenue {
   public:
     FakeOkxVenue();
