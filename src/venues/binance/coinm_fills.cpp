@@ -55,8 +55,10 @@ boost::asio::awaitable<Result<FillList>> coinm_fills(VenueSession& session, std:
     FillList list;
     // A full income page may leave symbols unnamed.
     list.truncated = incomes->is_array() && incomes->get_array().size() >= kFillPageRows;
-    for (const std::string& symbol : income_symbols(*incomes)) {
-        for (const TimeWindow window : time_windows(start_ms, now_ms, kFillWindowMs)) {
+    const std::vector<std::string> symbols = income_symbols(*incomes);
+    const std::vector<TimeWindow> windows = time_windows(start_ms, now_ms, kFillWindowMs);
+    for (const std::string& symbol : symbols) {
+        for (const TimeWindow window : windows) {
             SignedCall call = coinm_trades_call(symbol, window);
             auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
                                                            std::move(call.query), std::move(call.body));
