@@ -342,8 +342,9 @@ TEST_F(VenueFillsTest, SingleRequestArmsReadTheirRowsAndFeeSigns) {
          R"({"success":true,"code":0,"data":[{"symbol":"BTC_USDT","side":2,"vol":3,"price":"100","fee":"-1",
             "timestamp":)" +
              t + R"(},{"symbol":"BTC_USDT","side":4,"vol":1,"price":"100","timestamp":)" + t + "}]}",
-         "GET /api/v1/private/order/list/order_deals?page_num=1&page_size=100&start_time=" +
-             std::to_string(kStart) + "&end_time=" + std::to_string(kNowMs),
+         // The signer sorts the query.
+         "GET /api/v1/private/order/list/order_deals?end_time=" + std::to_string(kNowMs) +
+             "&page_num=1&page_size=100&start_time=" + std::to_string(kStart),
          "",
          {"BTC_USDT buy 3 @100 fee 1 t=" + t, "BTC_USDT sell 1 @100 fee 0 t=" + t}},
         {"bitfinex_perp",
@@ -357,8 +358,10 @@ TEST_F(VenueFillsTest, SingleRequestArmsReadTheirRowsAndFeeSigns) {
              R"(}],"ABC_PERP":{"side":"buy"},"AAA_PERP":[{"side":"sell","amount":"2","price":"6","time":)" +
              t + "}]}",
          "POST /api/v4/trade-account/executed-history",
-         R"({"limit":100})",
-         {"AAA_PERP sell 2 @6 fee 0 t=" + t, "BTC_PERP buy 1 @5 fee 0.1 t=" + t}},
+         R"("limit":100,)",
+         {"AAA_PERP sell 2 @6 fee 0 t=" + t, "BTC_PERP buy 1 @5 fee 0.1 t=" + t},
+         "key",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.venue_id);
