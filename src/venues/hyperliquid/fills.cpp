@@ -7,7 +7,6 @@
 
 #include "core/json.hpp"
 #include "venues/hyperliquid/actions.hpp"
-#include "venues/instrument_reading.hpp"
 
 namespace dudovevo::hyperliquid {
 
