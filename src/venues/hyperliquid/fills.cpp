@@ -12,9 +12,6 @@ namespace dudovevo::hyperliquid {
 
 namespace {
 
-// The venue answers at most 2000 fills per request.
-constexpr std::size_t kFillCap = 2000;
-
 std::string lower_case(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -53,7 +50,7 @@ boost::asio::awaitable<Result<FillList>> futures_fills(VenueSession& session, st
     if (!reply) co_return reply.error();
     FillPage page = read_fills(*reply);
     FillList list;
-    list.truncated = page.sent >= kFillCap;
+    list.truncated = page.sent >= kFillsPageLimit;
     append_page(list, std::move(page));
     co_return list;
 }

@@ -8,6 +8,7 @@
 #include "core/json.hpp"
 #include "venues/balance_steps.hpp"
 #include "venues/hyperliquid/actions.hpp"
+#include "venues/hyperliquid/fills.hpp"
 #include "venues/hyperliquid/spot_account.hpp"
 
 namespace dudovevo::hyperliquid {
@@ -28,10 +29,6 @@ json::value user_request(std::string_view type, std::string_view wallet, std::in
 }
 
 }  // namespace
-
-json::value fills_request(std::string_view wallet, std::int64_t start_ms) {
-    return user_request("userFillsByTime", wallet, start_ms);
-}
 
 json::value funding_request(std::string_view wallet, std::int64_t start_ms) {
     return user_request("userFunding", wallet, start_ms);
