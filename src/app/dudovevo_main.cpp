@@ -17,6 +17,7 @@
 #include "diagnostics/book_mode.hpp"
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
+#include "diagnostics/vprobe_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
@@ -56,7 +57,7 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--feeds", feeds_mode},
     {"--bnsyms", bnsyms_mode},
     {"--wsprobe", run_wsprobe_mode},
-    {"--vprobe", not_in_this_build},
+    {"--vprobe", run_vprobe_mode},
     {"--check", not_in_this_build},
     {"--trades", not_in_this_build},
     {"--account", not_in_this_build},

@@ -5,6 +5,7 @@
 
 #include "sessions/binance_session.hpp"
 #include "sessions/bybit_session.hpp"
+#include "sessions/spot_orders.hpp"
 #include "trading/spot_account_fetch.hpp"
 #include "venues/binance/account.hpp"
 #include "venues/bybit/account.hpp"
@@ -86,7 +87,14 @@ boost::asio::awaitable<Result<OpenOrderList>> fetch_open_orders(ConnectionClient
         }
         case Kind::Spot: {
             const auto spot = client.spot();
-            const auto venue = spot->kind() == SpotKind::VenueSpot ? client.venue_client() : nullptr;
+            // The Binance and Bybit spot clients sign through their own sessions.
+            if (auto binance = client.binance_client()) {
+                co_return co_await binance_spot_open_orders(*binance, connection_id);
+            }
+            if (auto bybit = client.bybit_client()) {
+                co_return co_await bybit_spot_open_orders(*bybit, connection_id);
+            }
+            const auto venue = client.venue_client();
             if (venue == nullptr) co_return unsupported("ордера", client.venue());
             co_return co_await spot_open_orders(*venue, spot->pairs, connection_id);
         }
