@@ -15,6 +15,7 @@
 #include "core/runtime.hpp"
 #include "diagnostics/bnsyms_mode.hpp"
 #include "diagnostics/book_mode.hpp"
+#include "diagnostics/check_mode.hpp"
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
 #include "diagnostics/vprobe_mode.hpp"
@@ -58,7 +59,7 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--bnsyms", bnsyms_mode},
     {"--wsprobe", run_wsprobe_mode},
     {"--vprobe", run_vprobe_mode},
-    {"--check", not_in_this_build},
+    {"--check", run_check_mode},
     {"--trades", not_in_this_build},
     {"--account", not_in_this_build},
     {"--chat", not_in_this_build},
