@@ -1,7 +1,9 @@
 #include "shell/closed_trades_model.hpp"
 
 #include <algorithm>
+#include <limits>
 
+#include "core/date_time.hpp"
 #include "core/decimal_format.hpp"
 #include "core/text.hpp"
 #include "pnl/trade_filter.hpp"
@@ -11,15 +13,16 @@
 namespace dudovevo {
 
 const std::array<const char*, kClosedTradeColumns> kClosedTradeTitles{
-    "Подключения", "Тикер",     "Направление",    "Объём",    "Объём в $",  "Цена откр.",     "Цена закр.",
-    "Процент",     "Чистая прибыль", "Комиссия", "Funding", "Цена ликв.", "Время закрытия",
+    "Подключения", "Тикер",          "Направление", "Объём",   "Объём в $",  "Цена откр.",     "Цена закр.",
+    "Процент",     "Чистая прибыль", "Комиссия",    "Funding", "Цена ликв.", "Время закрытия",
 };
 
 const std::array<const char*, 3> kSideFilterTitles{"Все", "Long", "Short"};
 
 namespace {
 
-const ConnectionProfile* find_connection(const std::vector<ConnectionProfile>& connections, std::uint32_t id) {
+const ConnectionProfile* find_connection(const std::vector<ConnectionProfile>& connections,
+                                         std::uint32_t id) {
     const auto it = std::find_if(connections.begin(), connections.end(),
                                  [&](const ConnectionProfile& c) { return c.id == id; });
     return it == connections.end() ? nullptr : &*it;
@@ -46,7 +49,8 @@ std::optional<ConnectionProfile> first_vornex_connection(const std::vector<Conne
     return *it;
 }
 
-CollectedTrades collect_closed_trades(const TradeSources& sources, const std::vector<ConnectionProfile>& connections,
+CollectedTrades collect_closed_trades(const TradeSources& sources,
+                                      const std::vector<ConnectionProfile>& connections,
                                       const InstrumentCatalog::List& instruments) {
     CollectedTrades out;
     const auto vornex = first_vornex_connection(connections);
@@ -72,6 +76,18 @@ CollectedTrades collect_closed_trades(const TradeSources& sources, const std::ve
     return out;
 }
 
+CloseTimeBounds close_time_bounds(std::string_view from_text, std::string_view to_text,
+                                  std::int64_t offset_hours, std::int64_t now_ms) {
+    CloseTimeBounds bounds;
+    bounds.from_ms = split_date_input(from_text, offset_hours, now_ms);
+    if (const auto to_day = split_date_input(to_text, offset_hours, now_ms)) {
+        constexpr std::int64_t kDay = 86'400'000;
+        constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
+        bounds.to_ms = *to_day > kLast - kDay ? kLast : *to_day + kDay;
+    }
+    return bounds;
+}
+
 std::string symbol_filter_text(std::string_view typed) {
     std::string text(trim_white_space(typed));
     for (char& c : text) {
@@ -84,7 +100,7 @@ ClosedTradesView closed_trades_view(std::vector<ClosedTrade> collected, TradesFi
                                     std::int64_t trades_reset_ms, std::optional<std::int64_t> from_ms,
                                     std::optional<std::int64_t> to_ms) {
     const TradeFilter match{filter.connection_filter, trades_reset_ms, symbol_filter_text(filter.symbol_text),
-                            filter.side_filter, from_ms, to_ms};
+                            filter.side_filter,       from_ms,         to_ms};
     ClosedTradesView view;
     for (auto& trade : collected) {
         if (trade_matches_filter(match, trade)) view.rows.push_back(std::move(trade));
@@ -180,9 +196,11 @@ bool drop_missing_connection_filter(TradesFilter& filter, const std::vector<Conn
     return true;
 }
 
-std::string connection_filter_label(const TradesFilter& filter, const std::vector<ConnectionProfile>& connections) {
+std::string connection_filter_label(const TradesFilter& filter,
+                                    const std::vector<ConnectionProfile>& connections) {
     if (filter.connection_filter) {
-        if (const ConnectionProfile* c = find_connection(connections, *filter.connection_filter)) return c->name;
+        if (const ConnectionProfile* c = find_connection(connections, *filter.connection_filter))
+            return c->name;
     }
     return "Все";
 }

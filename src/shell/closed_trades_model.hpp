@@ -37,7 +37,8 @@ struct TradeSources {
 
 // The Vornex rows first (carrying the first Vornex connection's id), then the stored rows of every
 // connected connection. A failed last load gives its error row and still its last good rows.
-CollectedTrades collect_closed_trades(const TradeSources& sources, const std::vector<ConnectionProfile>& connections,
+CollectedTrades collect_closed_trades(const TradeSources& sources,
+                                      const std::vector<ConnectionProfile>& connections,
                                       const InstrumentCatalog::List& instruments);
 
 // The first connection of the Vornex venue.
@@ -58,6 +59,15 @@ struct ClosedTradesView {
 ClosedTradesView closed_trades_view(std::vector<ClosedTrade> collected, TradesFilter& filter,
                                     std::int64_t trades_reset_ms, std::optional<std::int64_t> from_ms,
                                     std::optional<std::int64_t> to_ms);
+
+// The close-time bounds of the typed dates: from the local midnight of the first day, up to the end of
+// the last day; a text that is no date sets no bound.
+struct CloseTimeBounds {
+    std::optional<std::int64_t> from_ms;
+    std::optional<std::int64_t> to_ms;
+};
+CloseTimeBounds close_time_bounds(std::string_view from_text, std::string_view to_text,
+                                  std::int64_t offset_hours, std::int64_t now_ms);
 
 // The symbol filter as matching takes it: trimmed at both ends and upper-cased.
 std::string symbol_filter_text(std::string_view typed);
@@ -87,7 +97,8 @@ bool choose_side_filter(TradesFilter& filter, std::uint8_t side);
 void clear_trades_filter(TradesFilter& filter);
 // A filter naming a connection that no longer exists is dropped, so "Все" shows everything.
 bool drop_missing_connection_filter(TradesFilter& filter, const std::vector<ConnectionProfile>& connections);
-std::string connection_filter_label(const TradesFilter& filter, const std::vector<ConnectionProfile>& connections);
+std::string connection_filter_label(const TradesFilter& filter,
+                                    const std::vector<ConnectionProfile>& connections);
 extern const std::array<const char*, 3> kSideFilterTitles;
 
 // The texts of one trade row that do not depend on the clock.

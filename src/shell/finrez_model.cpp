@@ -2,28 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "core/date_time.hpp"
 #include "core/venue_id.hpp"
 #include "pnl/trade_text.hpp"
 #include "venues/venue_registry.hpp"
 
 namespace dudovevo {
-namespace {
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-std::string two_digits(std::int64_t v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(v));
-    return buf;
-}
-
-}  // namespace
 
 std::string venue_badge_text(std::string_view venue_id) {
     const VenueInfo* info = find_venue(venue_id);
@@ -32,21 +17,9 @@ std::string venue_badge_text(std::string_view venue_id) {
 }
 
 std::string finrez_since_text(std::int64_t start_ms, std::int64_t offset_hours) {
-    const std::int64_t t = start_ms + offset_hours * 3'600'000;
-    const std::int64_t days = floor_div(t, 86'400'000);
-    // The civil date of the day number (proleptic Gregorian, years from 1 March).
-    const std::int64_t z = days + 719'468;
-    const std::int64_t era = floor_div(z, 146'097);
-    const std::int64_t doe = z - era * 146'097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    std::int64_t seconds = floor_div(t, 1000) % 86'400;
-    if (seconds < 0) seconds += 86'400;
-    return "с " + two_digits(day) + "." + two_digits(month) + " " + two_digits(seconds / 3600) + ":" +
-           two_digits(seconds % 3600 / 60);
+    // "dd.mm.yy hh:mm" without the year.
+    const std::string stamp = format_local_datetime(start_ms, offset_hours);
+    return "с " + stamp.substr(0, 5) + " " + stamp.substr(9, 5);
 }
 
 FinrezBody finrez_body(std::string_view venue_id, bool connected) {

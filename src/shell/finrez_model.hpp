@@ -27,7 +27,7 @@ std::string finrez_coin_label(std::string_view venue_id);
 // The one row of a loaded summary.
 struct FinrezRowTexts {
     std::string coin;
-    std::string badge;  // " {:.2}{} "
+    std::string badge;   // " {:.2}{} "
     bool profit = true;  // the badge in the profit colour, else the loss colour
     std::string badge_hover;
     std::string fees;

@@ -27,12 +27,15 @@ std::string position_label(const PositionRow& position) {
 bool order_is_long(std::string_view side) { return side.size() > 2 && side.starts_with("BUY"); }
 
 std::string order_label(const OrderRow& order) {
-    return without_swap_usdt_suffix(order.symbol) + " " + format_trimmed_decimal(order.price) + " x " + order.qty_text;
+    return without_swap_usdt_suffix(order.symbol) + " " + format_trimmed_decimal(order.price) + " x " +
+           order.qty_text;
 }
 
-std::optional<std::size_t> close_column_for(const PositionRow& position, const std::vector<LadderColumn>& columns) {
+std::optional<std::size_t> close_column_for(const PositionRow& position,
+                                            const std::vector<LadderColumn>& columns) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].connection_id == position.connection_id && columns[i].symbol == position.symbol) return i;
+        if (columns[i].connection_id == position.connection_id && columns[i].symbol == position.symbol)
+            return i;
     }
     return std::nullopt;
 }
@@ -48,16 +51,18 @@ std::string order_size_line(const LadderColumn& column, const InstrumentCatalog:
     auto quantity = order_quantity(column, step, last_trade_price, minimum);
     if (!quantity) return column.symbol + ": " + quantity.error().text;
     const double leverage = static_cast<double>(column.leverage);
-    return column.symbol + ": " + quantity->quantity + " монет, позиция $" + fixed_text(quantity->notional, 2) +
-           ", маржа $" + fixed_text(quantity->notional / leverage, 2) + " при " + std::to_string(column.leverage) +
-           "x";
+    return column.symbol + ": " + quantity->quantity + " монет, позиция $" +
+           fixed_text(quantity->notional, 2) + ", маржа $" + fixed_text(quantity->notional / leverage, 2) +
+           " при " + std::to_string(column.leverage) + "x";
 }
 
 std::vector<TradesWindowStep> trades_window_steps(const TradesWindowActions& actions,
                                                   const std::vector<OrderRow>& orders) {
     std::vector<TradesWindowStep> steps;
-    if (actions.close_column) steps.push_back({TradesWindowStep::Kind::ClosePosition, *actions.close_column, {}});
-    if (actions.cancel_order) steps.push_back({TradesWindowStep::Kind::CancelOrder, 0, *actions.cancel_order});
+    if (actions.close_column)
+        steps.push_back({TradesWindowStep::Kind::ClosePosition, *actions.close_column, {}});
+    if (actions.cancel_order)
+        steps.push_back({TradesWindowStep::Kind::CancelOrder, 0, *actions.cancel_order});
     if (actions.cancel_all) {
         for (const auto& order : orders) steps.push_back({TradesWindowStep::Kind::CancelOrder, 0, order});
     }

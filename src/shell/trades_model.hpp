@@ -52,7 +52,8 @@ bool order_is_long(std::string_view side);
 std::string order_label(const OrderRow& order);
 
 // The first column of the position's connection whose symbol is the position's exactly.
-std::optional<std::size_t> close_column_for(const PositionRow& position, const std::vector<LadderColumn>& columns);
+std::optional<std::size_t> close_column_for(const PositionRow& position,
+                                            const std::vector<LadderColumn>& columns);
 
 // One line of the order-size section: the instrument of the column's own venue and symbol (step "1",
 // minimum 0 without one) and the book's last trade price (0 without a trade).
