@@ -6,6 +6,7 @@
 #include "core/date_time.hpp"
 #include "core/venue_id.hpp"
 #include "pnl/trade_text.hpp"
+#include "venues/dispatch/spot_quote_coins.hpp"
 #include "venues/venue_registry.hpp"
 
 namespace dudovevo {
@@ -30,10 +31,12 @@ FinrezBody finrez_body(std::string_view venue_id, bool connected) {
 std::string finrez_coin_label(std::string_view venue_id) {
     const VenueInfo* info = find_venue(venue_id);
     if (info == nullptr || info->kind != "S") return "USDT";
-    if (venue_id == "hl_spot") return "USDC";
-    if (venue_id == "cdc_spot" || venue_id == "kraken_spot" || venue_id == "bitfinex_spot") return "USD+USDT";
-    if (venue_id == "upbit_krw" || venue_id == "bithumb_krw") return "KRW";
-    return "USDT";
+    std::string label;
+    for (const std::string_view coin : spot_quote_coins(info->venue)) {
+        if (!label.empty()) label += '+';
+        label += coin;
+    }
+    return label;
 }
 
 FinrezRowTexts finrez_row_texts(const FinrezSummary& summary, std::string coin) {

@@ -52,8 +52,8 @@ void finrez_header(DudovevoApp& app, const ConnectionProfile& connection, const 
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + width - 16.0f - undo_width -
                                                          reset_width - style.ItemSpacing.x -
                                                          (ImGui::GetCursorScreenPos().x - top_left.x)));
-    ImGui::SetCursorScreenPos({top_left.x + width - 8.0f - undo_width - reset_width - style.ItemSpacing.x,
-                               top_left.y + 5.0f});
+    ImGui::SetCursorScreenPos(
+        {top_left.x + width - 8.0f - undo_width - reset_width - style.ItemSpacing.x, top_left.y + 5.0f});
     if (ImGui::SmallButton("Сбросить финрез")) {
         finrez_reset(settings, start, now_ms);
         changed = true;
@@ -85,10 +85,12 @@ void finrez_balances_table(DudovevoApp& app, const ConnectionProfile& connection
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, {1.0f, 3.0f});
     constexpr int kColumns = 7;
     if (ImGui::BeginTable("##finrez_grid", kColumns, ImGuiTableFlags_SizingFixedFit)) {
-        for (int i = 0; i < kColumns; ++i) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, 100.0f);
+        for (int i = 0; i < kColumns; ++i)
+            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, 100.0f);
         ImGui::TableNextRow();
         ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, im_colour(palette.header_tint));
-        for (const char* title : {"Монета", "Финрез", "Комиссия", "Средства", "Доступно", "Заблокировано", "Скрыть"}) {
+        for (const char* title :
+             {"Монета", "Финрез", "Комиссия", "Средства", "Доступно", "Заблокировано", "Скрыть"}) {
             ImGui::TableNextColumn();
             coloured_text(title, palette.dimmed_text);
         }
@@ -130,7 +132,8 @@ void finrez_balances_table(DudovevoApp& app, const ConnectionProfile& connection
     ImGui::PopID();
 }
 
-void finrez_connection_block(DudovevoApp& app, const ConnectionProfile& connection, const FramePalette& palette,
+void finrez_connection_block(DudovevoApp& app, const ConnectionProfile& connection,
+                             const FramePalette& palette,
                              const std::map<std::uint32_t, FinrezSummary>& summaries, bool& changed) {
     const bool connected = app.trading.connection_clients.count(connection.id) != 0;
     ImGui::SetCursorPos({ImGui::GetCursorPosX() + 8.0f, ImGui::GetCursorPosY() + 8.0f});
@@ -151,7 +154,8 @@ void finrez_connection_block(DudovevoApp& app, const ConnectionProfile& connecti
 }  // namespace
 
 void finrez_window(DudovevoApp& app, const FramePalette& palette,
-                   const std::map<std::uint32_t, FinrezSummary>& summaries, std::int64_t now_ms, bool& changed) {
+                   const std::map<std::uint32_t, FinrezSummary>& summaries, std::int64_t now_ms,
+                   bool& changed) {
     if (app.connections.empty()) {
         coloured_text("нет подключений", palette.dimmed_text);
         return;
@@ -160,15 +164,18 @@ void finrez_window(DudovevoApp& app, const FramePalette& palette,
     const std::vector<ConnectionProfile> connections = app.connections;
     for (const ConnectionProfile& connection : connections) {
         ImGui::PushID(static_cast<int>(connection.id));
-        const std::int64_t start = finrez_start_ms(app, connection.id);
+        const std::int64_t start = finrez_start_ms(app.finrez_settings, connection.id,
+                                                   static_cast<int>(app.utc_offset_hours), now_ms);
         const ImVec2 top_left = ImGui::GetCursorScreenPos();
         const float width = ImGui::GetContentRegionAvail().x;
         ImGui::BeginGroup();
         finrez_header(app, connection, palette, start, now_ms, changed);
-        if (!is_folded(app, connection.id)) finrez_connection_block(app, connection, palette, summaries, changed);
+        if (!is_folded(app, connection.id))
+            finrez_connection_block(app, connection, palette, summaries, changed);
         ImGui::EndGroup();
         const ImVec2 bottom = ImGui::GetItemRectMax();
-        ImGui::GetWindowDrawList()->AddRect(top_left, {top_left.x + width, bottom.y}, im_colour(palette.grid), 3.0f);
+        ImGui::GetWindowDrawList()->AddRect(top_left, {top_left.x + width, bottom.y}, im_colour(palette.grid),
+                                            3.0f);
         ImGui::Dummy({0.0f, 8.0f});
         ImGui::PopID();
     }
