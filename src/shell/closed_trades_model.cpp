@@ -6,7 +6,7 @@
 #include "core/date_time.hpp"
 #include "core/decimal_format.hpp"
 #include "core/text.hpp"
-#include "pnl/trade_filter.hpp"
+#include "pnl/trade_fold.hpp"
 #include "pnl/trade_text.hpp"
 #include "pnl/vornex_fold.hpp"
 
@@ -109,7 +109,7 @@ ClosedTradesView closed_trades_view(std::vector<ClosedTrade> collected, TradesFi
     const std::size_t column = filter.sort_active ? filter.sort_column : 12;
     const bool ascending = filter.sort_active && filter.sort_ascending;
     std::stable_sort(view.rows.begin(), view.rows.end(), [&](const ClosedTrade& a, const ClosedTrade& b) {
-        return compare_closed_trades(a, b, column, ascending) < 0;
+        return compare_closed_trades(a, b, static_cast<int>(column), ascending) < 0;
     });
     for (const auto& row : view.rows) {
         view.net_total += row.net_pnl;
