@@ -7,6 +7,7 @@
 #include "core/json.hpp"
 #include "sessions/key_check.hpp"
 #include "transport/url_escape.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/binance/account.hpp"
 #include "venues/bybit/account.hpp"
 #include "venues/dispatch/spot_balances.hpp"

@@ -12,9 +12,11 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
+#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::grvt {
 
@@ -137,6 +139,17 @@ boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& s
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(session.keys().passphrase),
                                            read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::grvt
+
+namespace dudovevo::grvt {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    return BalanceSummary{figure(&payload, "total_equity"), figure(&payload, "available_balance"),
+                          figure(&payload, "initial_margin")};
 }
 
 }  // namespace dudovevo::grvt
