@@ -14,11 +14,13 @@
 #include "core/task.hpp"
 #include "core/text.hpp"
 #include "diagnostics/debug_forms.hpp"
-#include "diagnostics/vprobe_steps.hpp"
+#include "pnl/fetch_balance.hpp"
 #include "sessions/key_check.hpp"
 #include "sessions/venue_client.hpp"
 #include "trading/account_fetch.hpp"
 #include "trading/connection_client.hpp"
+#include "venues/dispatch/fills.hpp"
+#include "venues/dispatch/futures_balance.hpp"
 #include "venues/dispatch/open_orders.hpp"
 #include "venues/dispatch/place_limit_order.hpp"
 
@@ -68,7 +70,7 @@ asio::awaitable<void> probe_connection_clients(std::function<void(std::string)> 
     for (VenueId venue : VPROBE_CONNECTION_VENUES) {
         auto client = new_connection_client(venue, kVprobeConnectionKeys.credentials());
         if (!client) continue;
-        auto balance = co_await probe_connection_balance(*client);
+        auto balance = co_await fetch_balance(*client);
         auto orders = co_await fetch_open_orders(*client, 0);
         print(two_lines(venue, "wallet", debug_error_of(balance), "orders", debug_error_of(orders)));
     }
@@ -78,13 +80,13 @@ asio::awaitable<void> probe_venue_clients(bool with_fills, std::function<void(st
     for (VenueId venue : VPROBE_VENUE_CLIENT_VENUES) {
         auto client = new_venue_client(venue, kVprobeVenueClientKeys.credentials());
         if (!client) continue;
-        auto balance = co_await probe_futures_balance(client);
+        auto balance = co_await venue_futures_balance(*client);
         auto orders = co_await venue_open_orders(*client, 0);
         std::string block =
             two_lines(venue, "wallet", debug_error_of(balance), "orders", debug_error_of(orders));
         if (with_fills) {
             const std::int64_t since = now_ms() - kFillsWindowMs;
-            auto fills = co_await probe_fills(client, since);
+            auto fills = co_await venue_fills(*client, since);
             block += std::string(kIdWidth, ' ') + " fills: " + debug_error_of(fills) + "\n";
         }
         print(std::move(block));
@@ -94,7 +96,7 @@ asio::awaitable<void> probe_venue_clients(bool with_fills, std::function<void(st
 asio::awaitable<void> probe_grvt_login(std::function<void(std::string)> print) {
     auto client = new_venue_client(VenueId::GrvtPerp, kVprobeGrvtKeys.credentials());
     if (!client) co_return;
-    auto balance = co_await probe_futures_balance(client);
+    auto balance = co_await venue_futures_balance(*client);
     print("grvt_perp    login: " + debug_error_of(balance) + "\n");
 }
 
