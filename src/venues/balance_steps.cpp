@@ -9,11 +9,6 @@ namespace dudovevo {
 
 namespace json = boost::json;
 
-const json::value* json_element(const json::value* v, std::size_t index) {
-    if (v == nullptr || !v->is_array() || index >= v->as_array().size()) return nullptr;
-    return &v->as_array()[index];
-}
-
 const json::array* json_array(const json::value* v) {
     return v != nullptr && v->is_array() ? &v->as_array() : nullptr;
 }

@@ -11,14 +11,13 @@
 #include "market/balance_summary.hpp"
 #include "market/pnl_totals.hpp"
 #include "venues/key_check.hpp"
+#include "venues/open_order_reading.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo {
 
 // What the balance and P&L arms of the families share.
 
-// The element `index` of an array, nullptr past its end or for anything that is no array.
-const boost::json::value* json_element(const boost::json::value* v, std::size_t index);
 // The value when it is an array, else nullptr.
 const boost::json::array* json_array(const boost::json::value* v);
 // The member read as json_number reads it.
