@@ -126,7 +126,7 @@ struct DudovevoApp {
 
     // Balances, P&L and closed trades: the shared results of their tasks and what the two windows keep.
     std::shared_ptr<FinrezSummaries> finrez_summaries = std::make_shared<FinrezSummaries>();
-    FinrezSettingsMap finrez_settings;             // finrez.json
+    FinrezSettingsMap finrez_settings;                // finrez.json
     std::vector<std::uint32_t> finrez_collapsed_ids;  // folded blocks of the "Финрез" window
     std::shared_ptr<TradeHistory> trade_history = std::make_shared<TradeHistory>();
     TradeHistoryPass trade_history_passes;  // when the trades window last reloaded, and each connection

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::int64_t kVornexLookbackMs = 1'209'600'000;  // 14 days
 
-bool vornex_session_usable(const DudovevoApp& app) { return app.vornex_client && app.vornex_session_live->load(); }
+bool vornex_session_usable(const DudovevoApp& app) {
+    return app.vornex_client && app.vornex_session_live->load();
+}
 
 std::vector<std::uint32_t> connected_ids(const DudovevoApp& app) {
     std::vector<std::uint32_t> ids;
@@ -30,7 +32,8 @@ std::vector<std::uint32_t> connected_ids(const DudovevoApp& app) {
 }  // namespace
 
 std::int64_t monotonic_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -53,8 +56,10 @@ void start_finrez_pass(DudovevoApp& app, std::int64_t now_ms, std::int64_t now_m
         const std::int64_t start =
             std::max(finrez_start_ms(app.finrez_settings, c.id, offset, now_ms), now_ms - kVornexLookbackMs);
         spawn(app.runtime, "vornex account refresh",
-              vornex_account_refresh_task(VornexAccountJob{
-                  .client = app.vornex_client, .connection_id = c.id, .summaries = app.finrez_summaries, .start_ms = start}))
+              vornex_account_refresh_task(VornexAccountJob{.client = app.vornex_client,
+                                                           .connection_id = c.id,
+                                                           .summaries = app.finrez_summaries,
+                                                           .start_ms = start}))
             .detach();
     }
 }
@@ -62,8 +67,8 @@ void start_finrez_pass(DudovevoApp& app, std::int64_t now_ms, std::int64_t now_m
 void start_trade_history_pass(DudovevoApp& app, std::int64_t now_ms, std::int64_t now_mono_ms) {
     if (!app.trades_open || app.trades_filter.tab != 0) return;
     const auto last_before = app.trade_history_passes.last_pass_mono_ms;
-    const auto starts =
-        trade_history_pass(app.trade_history_passes, connected_ids(app), now_mono_ms, now_ms, app.trades_reset_ms);
+    const auto starts = trade_history_pass(app.trade_history_passes, connected_ids(app), now_mono_ms, now_ms,
+                                           app.trades_reset_ms);
     for (const TradeHistoryStart& start : starts) {
         const auto client = app.trading.connection_clients.find(start.connection_id);
         if (client == app.trading.connection_clients.end()) continue;
@@ -73,9 +78,9 @@ void start_trade_history_pass(DudovevoApp& app, std::int64_t now_ms, std::int64_
     }
     // The Vornex fills follow the same pass, whichever API connections were due in it.
     if (app.trade_history_passes.last_pass_mono_ms == last_before || !vornex_session_usable(app)) return;
-    const auto vornex = std::find_if(app.connections.begin(), app.connections.end(), [](const ConnectionProfile& c) {
-        return c.exchange == stored_id(VenueId::Vornex);
-    });
+    const auto vornex =
+        std::find_if(app.connections.begin(), app.connections.end(),
+                     [](const ConnectionProfile& c) { return c.exchange == stored_id(VenueId::Vornex); });
     if (vornex == app.connections.end()) return;
     spawn(app.runtime, "vornex trade history",
           vornex_trade_history_task(VornexTradeHistoryJob{.client = app.vornex_client,

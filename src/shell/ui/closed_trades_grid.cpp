@@ -92,7 +92,8 @@ void trade_row(const ClosedTrade& trade, const std::vector<ConnectionProfile>& c
     {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const ImVec2 size = ImGui::CalcTextSize(cells.net.c_str());
-        ImGui::GetWindowDrawList()->AddRectFilled(at, {at.x + size.x, at.y + size.y}, im_colour(kNetBackground));
+        ImGui::GetWindowDrawList()->AddRectFilled(at, {at.x + size.x, at.y + size.y},
+                                                  im_colour(kNetBackground));
         coloured_text(cells.net, trade.net_pnl >= 0 ? kNetGain : kNetLoss);
     }
     ImGui::TableNextColumn();
@@ -112,7 +113,8 @@ void closed_trades_grid(const std::vector<ClosedTrade>& page, const CollectedTra
                         const std::vector<ConnectionProfile>& connections, const FramePalette& palette,
                         std::int64_t offset_hours, TradesFilter& filter) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, {5.0f, 3.5f});
-    if (!ImGui::BeginTable("##closed_grid", static_cast<int>(kClosedTradeColumns), ImGuiTableFlags_SizingFixedFit)) {
+    if (!ImGui::BeginTable("##closed_grid", static_cast<int>(kClosedTradeColumns),
+                           ImGuiTableFlags_SizingFixedFit)) {
         ImGui::PopStyleVar();
         return;
     }
@@ -123,9 +125,9 @@ void closed_trades_grid(const std::vector<ClosedTrade>& page, const CollectedTra
         ImGui::TableNextColumn();
         header_cell(column, filter, palette);
     }
-    const char* status = collected.loading                       ? "загрузка…"
-                         : vornex && !vornex_session_ready       ? "нет сессии Vornex"
-                                                                 : nullptr;
+    const char* status = collected.loading                 ? "загрузка…"
+                         : vornex && !vornex_session_ready ? "нет сессии Vornex"
+                                                           : nullptr;
     if (status != nullptr) {
         ImGui::TableNextRow();
         row_background(row++, palette);
@@ -142,7 +144,8 @@ void closed_trades_grid(const std::vector<ClosedTrade>& page, const CollectedTra
         ImGui::TableNextRow();
         row_background(row++, palette);
         ImGui::TableNextColumn();
-        font_text(name + ": загружены не все сделки, старые могут отсутствовать", palette.dimmed_text, UiFont::Hint);
+        font_text(name + ": загружены не все сделки, старые могут отсутствовать", palette.dimmed_text,
+                  UiFont::Hint);
     }
     for (std::size_t i = 0; i < page.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));

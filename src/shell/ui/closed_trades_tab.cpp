@@ -21,7 +21,8 @@ TradeSources trade_sources(const DudovevoApp& app) {
 
 }  // namespace
 
-void closed_trades_tab(DudovevoApp& app, const FramePalette& palette, const InstrumentCatalog::List& instruments) {
+void closed_trades_tab(DudovevoApp& app, const FramePalette& palette,
+                       const InstrumentCatalog::List& instruments) {
     const std::int64_t now = now_ms();
     const std::int64_t offset = app.utc_offset_hours;
     TradesFilter& filter = app.trades_filter;
@@ -32,15 +33,15 @@ void closed_trades_tab(DudovevoApp& app, const FramePalette& palette, const Inst
     ImGui::Dummy({0.0f, 6.0f});
 
     const CloseTimeBounds bounds = close_time_bounds(filter.from_text, filter.to_text, offset, now);
-    const ClosedTradesView view = closed_trades_view(collected.trades, filter, app.trades_reset_ms, bounds.from_ms,
-                                                     bounds.to_ms);
+    const ClosedTradesView view =
+        closed_trades_view(collected.trades, filter, app.trades_reset_ms, bounds.from_ms, bounds.to_ms);
     const std::vector<ClosedTrade> page(view.rows.begin() + static_cast<std::ptrdiff_t>(view.page_begin),
                                         view.rows.begin() + static_cast<std::ptrdiff_t>(view.page_end));
 
     const float height = std::max(ImGui::GetContentRegionAvail().y - 34.0f, 80.0f);
     if (ImGui::BeginChild("##closed_trades", {0.0f, height}, false, ImGuiWindowFlags_HorizontalScrollbar)) {
-        closed_trades_grid(page, collected, first_vornex_connection(app.connections), app.vornex_session_live->load(),
-                           app.connections, palette, offset, filter);
+        closed_trades_grid(page, collected, first_vornex_connection(app.connections),
+                           app.vornex_session_live->load(), app.connections, palette, offset, filter);
     }
     ImGui::EndChild();
     separator_line(palette.grid);

@@ -6,7 +6,8 @@
 
 namespace dudovevo {
 
-void order_size_lines(DudovevoApp& app, const InstrumentCatalog::List& instruments, const FramePalette& palette) {
+void order_size_lines(DudovevoApp& app, const InstrumentCatalog::List& instruments,
+                      const FramePalette& palette) {
     for (const LadderColumn& column : app.columns) {
         double price = 0.0;
         {

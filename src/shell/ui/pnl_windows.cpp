@@ -23,9 +23,9 @@ void finrez_window_frame(DudovevoApp& app, const FramePalette& palette, std::int
     app.finrez_refreshed_at.reset();
 }
 
-void trades_window_frame(DudovevoApp& app, const FramePalette& palette, const InstrumentCatalog::List& instruments,
-                         const std::vector<OrderRow>& orders, const std::vector<PositionRow>& positions,
-                         TradesWindowActions& actions) {
+void trades_window_frame(DudovevoApp& app, const FramePalette& palette,
+                         const InstrumentCatalog::List& instruments, const std::vector<OrderRow>& orders,
+                         const std::vector<PositionRow>& positions, TradesWindowActions& actions) {
     if (!app.trades_open) return;
     ImGui::SetNextWindowSize({1120.0f, 520.0f}, ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Ваши сделки###trades", &app.trades_open, ImGuiWindowFlags_NoCollapse)) {

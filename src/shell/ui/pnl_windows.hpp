@@ -18,8 +18,8 @@ struct DudovevoApp;
 void finrez_window_frame(DudovevoApp& app, const FramePalette& palette, std::int64_t now_ms);
 
 // "Ваши сделки" (1120 x 520) while `trades_open`; its requests land in `actions`.
-void trades_window_frame(DudovevoApp& app, const FramePalette& palette, const InstrumentCatalog::List& instruments,
-                         const std::vector<OrderRow>& orders, const std::vector<PositionRow>& positions,
-                         TradesWindowActions& actions);
+void trades_window_frame(DudovevoApp& app, const FramePalette& palette,
+                         const InstrumentCatalog::List& instruments, const std::vector<OrderRow>& orders,
+                         const std::vector<PositionRow>& positions, TradesWindowActions& actions);
 
 }  // namespace dudovevo

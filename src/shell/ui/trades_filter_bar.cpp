@@ -1,8 +1,7 @@
 #include <imgui.h>
-
-#include <algorithm>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "shell/ui/pnl_widgets.hpp"
@@ -66,7 +65,8 @@ bool trades_filter_bar(TradesFilter& filter, const std::vector<ConnectionProfile
     ImGui::TextUnformatted("Направление");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70.0f);
-    if (ImGui::BeginCombo("##trades_side", kSideFilterTitles[filter.side_filter < 3 ? filter.side_filter : 0])) {
+    if (ImGui::BeginCombo("##trades_side",
+                          kSideFilterTitles[filter.side_filter < 3 ? filter.side_filter : 0])) {
         changed |= side_filter_menu(filter);
         ImGui::EndCombo();
     }

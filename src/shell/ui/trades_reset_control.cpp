@@ -32,7 +32,8 @@ void trades_reset_control(DudovevoApp& app, std::int64_t now_ms, const ClosedTra
     ImGui::SameLine();
     ImGui::TextUnformatted(("Комиссия: " + fixed_text(view.fee_total, 2)).c_str());
     ImGui::SameLine();
-    closed_trades_pager(app.trades_filter, view.pages, view.rows, app.connections, app.utc_offset_hours, app.log);
+    closed_trades_pager(app.trades_filter, view.pages, view.rows, app.connections, app.utc_offset_hours,
+                        app.log);
 }
 
 }  // namespace dudovevo

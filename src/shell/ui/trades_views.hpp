@@ -19,18 +19,20 @@ namespace dudovevo {
 struct DudovevoApp;
 
 // The body of "Ваши сделки": the two tabs. Buttons only fill `actions`; the frame carries them out.
-void trades_window(DudovevoApp& app, const std::vector<PositionRow>& positions, const std::vector<OrderRow>& orders,
-                   const FramePalette& palette, const InstrumentCatalog::List& instruments,
-                   TradesWindowActions& actions);
+void trades_window(DudovevoApp& app, const std::vector<PositionRow>& positions,
+                   const std::vector<OrderRow>& orders, const FramePalette& palette,
+                   const InstrumentCatalog::List& instruments, TradesWindowActions& actions);
 
 // Every open position and resting order with their buttons, then the order size of each column.
 void positions_orders_tab(DudovevoApp& app, const std::vector<PositionRow>& positions,
                           const std::vector<OrderRow>& orders, const FramePalette& palette,
                           const InstrumentCatalog::List& instruments, TradesWindowActions& actions);
-void order_size_lines(DudovevoApp& app, const InstrumentCatalog::List& instruments, const FramePalette& palette);
+void order_size_lines(DudovevoApp& app, const InstrumentCatalog::List& instruments,
+                      const FramePalette& palette);
 
 // The closed round trips of every connected connection and of the Vornex venue.
-void closed_trades_tab(DudovevoApp& app, const FramePalette& palette, const InstrumentCatalog::List& instruments);
+void closed_trades_tab(DudovevoApp& app, const FramePalette& palette,
+                       const InstrumentCatalog::List& instruments);
 
 // The grid of one page; a header click writes the sort fields and the page of `filter`.
 void closed_trades_grid(const std::vector<ClosedTrade>& page, const CollectedTrades& collected,

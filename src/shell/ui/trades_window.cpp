@@ -7,9 +7,9 @@
 
 namespace dudovevo {
 
-void trades_window(DudovevoApp& app, const std::vector<PositionRow>& positions, const std::vector<OrderRow>& orders,
-                   const FramePalette& palette, const InstrumentCatalog::List& instruments,
-                   TradesWindowActions& actions) {
+void trades_window(DudovevoApp& app, const std::vector<PositionRow>& positions,
+                   const std::vector<OrderRow>& orders, const FramePalette& palette,
+                   const InstrumentCatalog::List& instruments, TradesWindowActions& actions) {
     TradesFilter& filter = app.trades_filter;
     ImGui::PushFont(ui_font(UiFont::Label));
     const std::string second = positions_orders_title(positions.size(), orders.size());
