@@ -31,6 +31,21 @@ std::vector<std::uint32_t> connected_ids(const DudovevoApp& app) {
 
 }  // namespace
 
+// A scratch list holding a marker row tells "a list came" (even an empty one) from "nothing came".
+boost::asio::awaitable<void> load_vornex_fills(VornexTradeHistoryJob job,
+                                               std::shared_ptr<SharedRows<VornexFill>> fills,
+                                               std::shared_ptr<std::atomic<bool>> loaded) {
+    const VornexFill marker{.symbol_id = "\x01", .side = "\x01", .time = -1};
+    auto scratch = std::make_shared<SharedRows<VornexFill>>();
+    scratch->append(marker);
+    job.fills = scratch;
+    co_await vornex_trade_history_task(std::move(job));
+    auto rows = scratch->copy();
+    if (rows.size() == 1 && rows.front() == marker) co_return;
+    fills->with_rows([&](std::vector<VornexFill>& shown) { shown = std::move(rows); });
+    loaded->store(true);
+}
+
 std::int64_t monotonic_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -83,11 +98,11 @@ void start_trade_history_pass(DudovevoApp& app, std::int64_t now_ms, std::int64_
                      [](const ConnectionProfile& c) { return c.exchange == stored_id(VenueId::Vornex); });
     if (vornex == app.connections.end()) return;
     spawn(app.runtime, "vornex trade history",
-          vornex_trade_history_task(VornexTradeHistoryJob{.client = app.vornex_client,
-                                                          .fills = app.vornex_fills,
-                                                          .log = app.log,
-                                                          .start_ms = now_ms - kVornexLookbackMs,
-                                                          .fills_loaded = app.vornex_fills_loaded}))
+          load_vornex_fills(VornexTradeHistoryJob{.client = app.vornex_client,
+                                                  .fills = nullptr,
+                                                  .log = app.log,
+                                                  .start_ms = now_ms - kVornexLookbackMs},
+                            app.vornex_fills, app.vornex_fills_loaded))
         .detach();
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <atomic>
+#include <boost/asio/awaitable.hpp>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "account/shared_rows.hpp"
 #include "market/order_row.hpp"
+#include "market/vornex_fill.hpp"
 #include "shell/trades_model.hpp"
+#include "trading/vornex_poll_tasks.hpp"
 
 namespace dudovevo {
 
@@ -22,6 +28,12 @@ void start_trade_history_pass(DudovevoApp& app, std::int64_t now_ms, std::int64_
 // The trades window's requests of this frame, after every window: close, cancel, then cancel all.
 void apply_trades_window_actions(DudovevoApp& app, const TradesWindowActions& actions,
                                  const std::vector<OrderRow>& orders);
+
+// One load of the Vornex fills: the window's list is replaced, and marked loaded, only when the venue
+// sent a list; anything else leaves both as they were.
+boost::asio::awaitable<void> load_vornex_fills(VornexTradeHistoryJob job,
+                                               std::shared_ptr<SharedRows<VornexFill>> fills,
+                                               std::shared_ptr<std::atomic<bool>> loaded);
 
 // The monotonic clock in ms, for the pass timers.
 std::int64_t monotonic_ms();
