@@ -28,8 +28,9 @@ bool connection_filter_menu(TradesFilter& filter, const std::vector<ConnectionPr
 
 bool side_filter_menu(TradesFilter& filter) {
     bool changed = false;
-    for (std::uint8_t side = 0; side < kSideFilterTitles.size(); ++side) {
-        if (ImGui::Selectable(kSideFilterTitles[side], filter.side_filter == side)) {
+    for (std::size_t i = 0; i < kSideFilterTitles.size(); ++i) {
+        const auto side = static_cast<std::uint8_t>(i);
+        if (ImGui::Selectable(kSideFilterTitles[i], filter.side_filter == side)) {
             changed |= choose_side_filter(filter, side);
         }
     }
