@@ -1,6 +1,7 @@
 #include "shell/closed_trades_model.hpp"
 
 #include <algorithm>
+#include <compare>
 #include <limits>
 
 #include "core/date_time.hpp"
@@ -109,7 +110,7 @@ ClosedTradesView closed_trades_view(std::vector<ClosedTrade> collected, TradesFi
     const std::size_t column = filter.sort_active ? filter.sort_column : 12;
     const bool ascending = filter.sort_active && filter.sort_ascending;
     std::stable_sort(view.rows.begin(), view.rows.end(), [&](const ClosedTrade& a, const ClosedTrade& b) {
-        return compare_closed_trades(a, b, static_cast<int>(column), ascending) < 0;
+        return std::is_lt(compare_closed_trades(a, b, static_cast<int>(column), ascending));
     });
     for (const auto& row : view.rows) {
         view.net_total += row.net_pnl;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "pnl/finrez_settings.hpp"
 #include "pnl/finrez_summaries.hpp"
 #include "pnl/trade_history.hpp"
+#include "pnl/trade_history_pass.hpp"
 #include "services/update_state.hpp"
 #include "shell/column_requests.hpp"
 #include "shell/connection_edits.hpp"
@@ -122,15 +122,14 @@ struct DudovevoApp {
     bool help_open = false;
     bool trades_open = false;
     bool finrez_open = false;
-    std::optional<std::int64_t> finrez_refreshed_at;  // none: refresh while the window is open
+    std::optional<std::int64_t> finrez_refreshed_at;  // monotonic ms; none: refresh while the window is open
 
     // Balances, P&L and closed trades: the shared results of their tasks and what the two windows keep.
     std::shared_ptr<FinrezSummaries> finrez_summaries = std::make_shared<FinrezSummaries>();
-    FinrezSettingsMap finrez_settings;             // finrez.json
+    FinrezSettingsMap finrez_settings;                // finrez.json
     std::vector<std::uint32_t> finrez_collapsed_ids;  // folded blocks of the "Финрез" window
     std::shared_ptr<TradeHistory> trade_history = std::make_shared<TradeHistory>();
-    std::optional<std::chrono::steady_clock::time_point> trade_history_last_pass;
-    std::map<std::uint32_t, std::chrono::steady_clock::time_point> trade_history_requested_at;
+    TradeHistoryPass trade_history_passes;  // when the trades window last reloaded, and each connection
     std::shared_ptr<SharedRows<VornexFill>> vornex_fills = std::make_shared<SharedRows<VornexFill>>();
     // Set once the first Vornex fills were stored: an empty list then means no trades, not loading.
     std::shared_ptr<std::atomic<bool>> vornex_fills_loaded = std::make_shared<std::atomic<bool>>(false);

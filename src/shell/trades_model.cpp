@@ -50,7 +50,7 @@ std::string order_size_line(const LadderColumn& column, const InstrumentCatalog:
     const double minimum = it == instruments.end() ? 0.0 : it->min_qty;
     auto quantity = order_quantity(column, step, last_trade_price, minimum);
     if (!quantity) return column.symbol + ": " + quantity.error().text;
-    const double leverage = static_cast<double>(column.leverage);
+    const auto leverage = static_cast<double>(column.leverage);
     return column.symbol + ": " + quantity->quantity + " монет, позиция $" +
            fixed_text(quantity->notional, 2) + ", маржа $" + fixed_text(quantity->notional / leverage, 2) +
            " при " + std::to_string(column.leverage) + "x";

@@ -83,7 +83,6 @@ boost::asio::awaitable<void> vornex_trade_history_task(VornexTradeHistoryJob job
     auto fills = vornex::parse_vornex_fills(reply->body);
     if (!fills) co_return;
     job.fills->with_rows([&](std::vector<VornexFill>& rows) { rows = std::move(*fills); });
-    if (job.fills_loaded) job.fills_loaded->store(true);
 }
 
 VornexPollStarter default_vornex_poll_starter(Runtime& rt) {

@@ -52,8 +52,6 @@ struct VornexTradeHistoryJob {
     std::shared_ptr<SharedRows<VornexFill>> fills;
     std::shared_ptr<LogBuffer> log;
     std::int64_t start_ms = 0;
-    // Set once a list was stored, so the window can tell "no trades" from "not loaded yet"; may be null.
-    std::shared_ptr<std::atomic<bool>> fills_loaded;
 };
 
 // Replaces the fills; a reply that is not a list of fills leaves the old ones in place.

@@ -18,7 +18,6 @@ namespace dudovevo {
 
 // What the balance and P&L arms of the families share.
 
-// json_element, the element of an array, is the open-order readers' own (one definition only).
 // The value when it is an array, else nullptr.
 const boost::json::array* json_array(const boost::json::value* v);
 // The member read as json_number reads it.

@@ -84,13 +84,17 @@ void finrez_balances_table(DudovevoApp& app, const ConnectionProfile& connection
     ImGui::PushID(static_cast<int>(connection.id));
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, {1.0f, 3.0f});
     constexpr int kColumns = 7;
+    constexpr const char* kTitles[kColumns] = {"Монета",   "Финрез",        "Комиссия", "Средства",
+                                               "Доступно", "Заблокировано", "Скрыть"};
     if (ImGui::BeginTable("##finrez_grid", kColumns, ImGuiTableFlags_SizingFixedFit)) {
-        for (int i = 0; i < kColumns; ++i)
-            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, 100.0f);
+        // At least 100 wide, wider for a title that needs it.
+        for (const char* title : kTitles) {
+            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed,
+                                    std::max(100.0f, ImGui::CalcTextSize(title).x + 4.0f));
+        }
         ImGui::TableNextRow();
         ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, im_colour(palette.header_tint));
-        for (const char* title :
-             {"Монета", "Финрез", "Комиссия", "Средства", "Доступно", "Заблокировано", "Скрыть"}) {
+        for (const char* title : kTitles) {
             ImGui::TableNextColumn();
             coloured_text(title, palette.dimmed_text);
         }

@@ -29,10 +29,6 @@ json::value user_request(std::string_view type, std::string_view wallet, std::in
 
 }  // namespace
 
-json::value fills_request(std::string_view wallet, std::int64_t start_ms) {
-    return user_request("userFillsByTime", wallet, start_ms);
-}
-
 json::value funding_request(std::string_view wallet, std::int64_t start_ms) {
     return user_request("userFunding", wallet, start_ms);
 }
