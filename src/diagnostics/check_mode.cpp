@@ -72,6 +72,7 @@ constexpr std::array<EndpointProbe, 5> kEndpointProbes = {{
 
 std::vector<std::size_t> lengths_of(const std::vector<std::string>& tokens) {
     std::vector<std::size_t> out;
+    out.reserve(tokens.size());
     for (const std::string& t : tokens) out.push_back(t.size());
     return out;
 }
@@ -157,6 +158,7 @@ asio::awaitable<void> run_check(std::shared_ptr<VornexWebClient> client,
     print(std::move(lines));
 
     std::vector<Result<VornexReply>> results;
+    results.reserve(kEndpointProbes.size());
     for (const EndpointProbe& probe : kEndpointProbes) {
         auto reply = co_await probe.run(client);
         results.push_back(std::move(reply));
