@@ -33,8 +33,8 @@ inline constexpr std::array<VenueId, 20> VPROBE_VENUE_CLIENT_VENUES = {
     VenueId::BinanceCoinm, VenueId::BitfinexPerp, VenueId::WeexUsdt,     VenueId::GrvtPerp,
 };
 
-// Made-up keys every venue refuses; the wallet key is a well-known test key, so nothing that
-// spends money is ever signed with it.
+// Made-up keys every venue refuses. The wallet key ships with the program, so anyone could use it:
+// no order is ever signed with it.
 struct VprobeKeys {
     std::string_view api_key;
     std::string_view api_secret;
