@@ -15,8 +15,11 @@
 #include "core/runtime.hpp"
 #include "diagnostics/bnsyms_mode.hpp"
 #include "diagnostics/book_mode.hpp"
+#include "diagnostics/check_mode.hpp"
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
+#include "diagnostics/trades_mode.hpp"
+#include "diagnostics/vprobe_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
@@ -26,6 +29,7 @@
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
 #include "transport/proxy_registry.hpp"
+#include "venues/vornex/web_access.hpp"
 
 namespace dudovevo {
 
@@ -56,9 +60,9 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--feeds", feeds_mode},
     {"--bnsyms", bnsyms_mode},
     {"--wsprobe", run_wsprobe_mode},
-    {"--vprobe", not_in_this_build},
-    {"--check", not_in_this_build},
-    {"--trades", not_in_this_build},
+    {"--vprobe", run_vprobe_mode},
+    {"--check", run_check_mode},
+    {"--trades", run_trades_mode},
     {"--account", not_in_this_build},
     {"--chat", not_in_this_build},
     {"--self-update", not_in_this_build},
@@ -102,6 +106,13 @@ int dudovevo_main(int argc, char** argv) {
 
     // The summary holds lengths only, so the token never reaches standard error. Without a client
     // the program goes on without the Vornex venue rather than stopping.
+    // The installed web session is released before the runtime its connections were opened on.
+    struct WebAccessRelease {
+        WebAccessRelease() = default;
+        WebAccessRelease(const WebAccessRelease&) = delete;
+        WebAccessRelease& operator=(const WebAccessRelease&) = delete;
+        ~WebAccessRelease() { install_vornex_web_access(nullptr); }
+    } const release_web_access;
     std::shared_ptr<VornexWebClient> web = new_vornex_web_client();
     if (web) {
         const std::string line = "session: " + vornex_session_summary(*web) + "\n";

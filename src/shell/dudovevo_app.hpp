@@ -10,6 +10,7 @@
 
 #include "account/refresh_flag.hpp"
 #include "account/row_lists.hpp"
+#include "account/shared_rows.hpp"
 #include "core/connections.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
@@ -17,12 +18,18 @@
 #include "ladder/hotkey_dispatch.hpp"
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_view_settings.hpp"
+#include "market/vornex_fill.hpp"
+#include "pnl/finrez_settings.hpp"
+#include "pnl/finrez_summaries.hpp"
+#include "pnl/trade_history.hpp"
+#include "pnl/trade_history_pass.hpp"
 #include "services/update_state.hpp"
 #include "shell/column_requests.hpp"
 #include "shell/connection_edits.hpp"
 #include "shell/prefs.hpp"
 #include "shell/proxy_edits.hpp"
 #include "shell/theme.hpp"
+#include "shell/trades_model.hpp"
 #include "trading/connect_connection.hpp"
 #include "trading/leverage_sync.hpp"
 #include "transport/proxy_check.hpp"
@@ -115,7 +122,19 @@ struct DudovevoApp {
     bool help_open = false;
     bool trades_open = false;
     bool finrez_open = false;
-    std::optional<std::int64_t> finrez_refreshed_at;  // none: refresh while the window is open
+    std::optional<std::int64_t> finrez_refreshed_at;  // monotonic ms; none: refresh while the window is open
+
+    // Balances, P&L and closed trades: the shared results of their tasks and what the two windows keep.
+    std::shared_ptr<FinrezSummaries> finrez_summaries = std::make_shared<FinrezSummaries>();
+    FinrezSettingsMap finrez_settings;                // finrez.json
+    std::vector<std::uint32_t> finrez_collapsed_ids;  // folded blocks of the "Финрез" window
+    std::shared_ptr<TradeHistory> trade_history = std::make_shared<TradeHistory>();
+    TradeHistoryPass trade_history_passes;  // when the trades window last reloaded, and each connection
+    std::shared_ptr<SharedRows<VornexFill>> vornex_fills = std::make_shared<SharedRows<VornexFill>>();
+    // Set once the first Vornex fills were stored: an empty list then means no trades, not loading.
+    std::shared_ptr<std::atomic<bool>> vornex_fills_loaded = std::make_shared<std::atomic<bool>>(false);
+    std::int64_t trades_reset_ms = 0;  // trades_reset
+    TradesFilter trades_filter;
 
     // The settings window's forms, kept here so a half-typed form survives closing the window.
     ConnectionDraft connection_draft;                 // the add form
