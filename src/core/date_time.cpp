@@ -13,7 +13,7 @@ namespace dudovevo {
 namespace {
 
 // Wide enough that no sum or product of 64-bit inputs below can overflow.
-__extension__ typedef __int128 Wide;
+__extension__ using Wide = __int128;
 
 constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::int64_t kHourMs = 3'600'000;
@@ -196,7 +196,7 @@ std::string format_local_datetime(std::int64_t time_ms, std::int64_t offset_hour
     const std::int64_t t = saturate(static_cast<Wide>(time_ms) + static_cast<Wide>(offset_hours) * kHourMs);
     const Civil date = civil_from_days(static_cast<std::int64_t>(floor_div(t, kDayMs)));
     const Wide seconds = floor_div(t, 1000) % 86'400;
-    const std::int64_t s = static_cast<std::int64_t>(seconds < 0 ? seconds + 86'400 : seconds);
+    const auto s = static_cast<std::int64_t>(seconds < 0 ? seconds + 86'400 : seconds);
     const std::int64_t year = ((date.year % 100) + 100) % 100;
     const std::int64_t parts[] = {date.day, date.month, year, s / 3600, (s % 3600) / 60};
     std::string out;

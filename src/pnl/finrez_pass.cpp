@@ -13,6 +13,12 @@ bool finrez_pass_due(bool window_open, std::optional<std::chrono::steady_clock::
     return !last_pass || now - *last_pass > kFinrezPassGap;
 }
 
+bool finrez_pass_due(bool window_open, std::optional<std::int64_t> last_pass_ms, std::int64_t now_ms) {
+    const std::int64_t gap_ms = std::chrono::milliseconds(kFinrezPassGap).count();
+    if (!window_open) return false;
+    return !last_pass_ms || now_ms - *last_pass_ms > gap_ms;
+}
+
 std::vector<FinrezTaskStart> finrez_pass_tasks(const std::vector<ConnectionProfile>& profiles,
                                                const std::vector<std::uint32_t>& connected_ids,
                                                const FinrezSettingsMap& settings, int local_offset_hours,

@@ -18,6 +18,8 @@ inline constexpr std::int64_t kFinrezLookbackMs = 7'776'000'000;  // 90 days
 // A pass is due while the window is open and none has run yet or the last is more than the gap old.
 bool finrez_pass_due(bool window_open, std::optional<std::chrono::steady_clock::time_point> last_pass,
                      std::chrono::steady_clock::time_point now);
+// The same on a monotonic clock counted in milliseconds.
+bool finrez_pass_due(bool window_open, std::optional<std::int64_t> last_pass_ms, std::int64_t now_ms);
 
 // One refresh task of a pass.
 struct FinrezTaskStart {

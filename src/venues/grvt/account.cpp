@@ -16,7 +16,6 @@
 #include "venues/grvt/orders.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
-#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::grvt {
 

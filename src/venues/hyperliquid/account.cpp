@@ -15,7 +15,6 @@
 #include "venues/hyperliquid/actions.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
-#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::hyperliquid {
 

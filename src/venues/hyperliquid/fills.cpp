@@ -7,14 +7,10 @@
 
 #include "core/json.hpp"
 #include "venues/hyperliquid/actions.hpp"
-#include "venues/instrument_reading.hpp"
 
 namespace dudovevo::hyperliquid {
 
 namespace {
-
-// The venue answers at most 2000 fills per request.
-constexpr std::size_t kFillCap = 2000;
 
 std::string lower_case(std::string_view text) {
     std::string out(text);
@@ -54,7 +50,7 @@ boost::asio::awaitable<Result<FillList>> futures_fills(VenueSession& session, st
     if (!reply) co_return reply.error();
     FillPage page = read_fills(*reply);
     FillList list;
-    list.truncated = page.sent >= kFillCap;
+    list.truncated = page.sent >= kFillsPageLimit;
     append_page(list, std::move(page));
     co_return list;
 }

@@ -13,6 +13,9 @@
 namespace dudovevo::hyperliquid {
 
 // The info request of the fills since `start_ms` of the wallet, and the perpetual rows of its reply.
+// The venue answers at most this many fills per request.
+inline constexpr std::size_t kFillsPageLimit = 2000;
+
 boost::json::value fills_request(std::string_view wallet, std::int64_t start_ms);
 FillPage read_fills(const boost::json::value& reply);
 

@@ -8,7 +8,8 @@
 #include "core/json.hpp"
 #include "venues/balance_steps.hpp"
 #include "venues/hyperliquid/actions.hpp"
-#include "venues/spot_fill_readers.hpp"
+#include "venues/hyperliquid/fills.hpp"
+#include "venues/hyperliquid/spot_account.hpp"
 
 namespace dudovevo::hyperliquid {
 

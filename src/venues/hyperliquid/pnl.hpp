@@ -8,16 +8,11 @@
 
 #include "core/result.hpp"
 #include "market/pnl_totals.hpp"
-#include "venues/hyperliquid/fills.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo::hyperliquid {
 
-// The venue answers at most this many fills per request.
-inline constexpr std::size_t kFillsPageLimit = 2000;
-
-// The info request of the funding of the account at `wallet` since `start_ms`; the fills request is
-// the fills reader's.
+// The info request of the funding of the account at `wallet` since `start_ms`.
 boost::json::value funding_request(std::string_view wallet, std::int64_t start_ms);
 
 // The perpetual fills of a reply added to the totals; spot fills are left out.

@@ -12,7 +12,6 @@
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
 #include "venues/request_text.hpp"
-#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::phemex {
 

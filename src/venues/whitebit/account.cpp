@@ -10,7 +10,6 @@
 #include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
-#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::whitebit {
 

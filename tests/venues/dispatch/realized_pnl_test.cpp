@@ -210,6 +210,9 @@ TEST_F(RealizedPnlTest, FailuresAreErrorsOfTheirRequests) {
                {"/info#userFunding", json_reply(500, "down")}};
     auto hyperliquid = routed_client("hyperliquid", "0xabc");
     EXPECT_FALSE(pnl_of(*hyperliquid, kStart));
+    // A funding reply that is no list holds no funding: the fills stand alone.
+    routes_["/info#userFunding"] = json_reply(200, R"({"note":"none"})");
+    expect_totals(pnl_of(*hyperliquid, kStart), 10, 0, 1);
 
     routes_ = {{"/dapi/v1/income",
                 json_reply(200, R"([{"asset":"BTC","incomeType":"REALIZED_PNL","income":"1"}])")}};
