@@ -221,5 +221,32 @@ TEST_F(PnlWindowsPictureTest, ClosedTradesPageOfLongAndShort) {
     EXPECT_TRUE(shows(p, {palette_.sells.r, palette_.sells.g, palette_.sells.b}, 16));
 }
 
+TEST_F(PnlWindowsPictureTest, PositionsAndOrdersTabWithItsButtons) {
+    app_.connections = {connection(1, "Main", "binance_usdm", {90, 160, 255})};
+    app_.columns.push_back(open_column(1, "binance_usdm", "BTC-SWAP-USDT", "0.1"));
+    PositionRow long_position;
+    long_position.symbol = "BTC-SWAP-USDT";
+    long_position.size = 0.5;
+    long_position.entry_price = 65000.25;
+    long_position.leverage = "10";
+    long_position.connection_id = 1;
+    long_position.is_long = true;
+    PositionRow short_position = long_position;
+    short_position.symbol = "ETHUSDT";
+    short_position.is_long = false;
+    const std::vector<OrderRow> orders{new_order_row(1, "77", "BTC-SWAP-USDT", true, 64000, 0.1),
+                                       new_order_row(1, "pending-1", "ETHUSDT", false, 3100, 2)};
+    TradesWindowActions actions;
+    app_.trades_filter.tab = 1;
+    const Picture p = draw("Ваши сделки", "positions", [&] {
+        trades_window(app_, {long_position, short_position}, orders, palette_, {}, actions);
+    });
+    app_.columns.clear();
+    ASSERT_GT(p.width, 0);
+    EXPECT_TRUE(shows(p, {palette_.profit.r, palette_.profit.g, palette_.profit.b}, 16));  // LONG
+    EXPECT_TRUE(shows(p, {palette_.sells.r, palette_.sells.g, palette_.sells.b}, 16));     // SHORT
+    EXPECT_FALSE(actions.cancel_all || actions.cancel_order || actions.close_column);
+}
+
 }  // namespace
 }  // namespace dudovevo

@@ -8,7 +8,6 @@
 
 #include "core/result.hpp"
 #include "market/pnl_totals.hpp"
-#include "venues/hyperliquid/fills.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo::hyperliquid {
