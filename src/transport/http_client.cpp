@@ -364,7 +364,7 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
             co_return out;
         }
         if (const auto& [ec, n] = *head; ec) {
-            out.result = read_error(ec, false);
+            out.result = read_error(ec, false, reading.limit);
             co_return out;
         }
         const unsigned status = parser->get().result_int();

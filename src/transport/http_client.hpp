@@ -28,10 +28,10 @@ struct HttpRequest {
     // Bounds the whole request, connecting included; without one kDefaultRequestTimeout does.
     std::optional<std::chrono::milliseconds> timeout;
     // A larger (or smaller) bound for the body than kMaxResponseBody, for a big download.
-    std::optional<std::size_t> body_limit;
+    std::optional<std::size_t> body_limit{};
     // Called after each piece of the body arrived: the bytes so far and the length the head stated
     // (none without one). Runs on the request's own strand; it must not block.
-    std::function<void(std::size_t received, std::optional<std::uint64_t> stated)> on_body_progress;
+    std::function<void(std::size_t received, std::optional<std::uint64_t> stated)> on_body_progress{};
 };
 
 struct HttpResponse {
