@@ -10,11 +10,11 @@ namespace dudovevo {
 
 // A newer release the maker's server told of; the texts exactly as the reply had them.
 struct UpdateInfo {
-    std::string latest;
-    std::string url;
-    std::string notes;
-    std::string sha256;
-    std::string sig;
+    std::string latest{};
+    std::string url{};
+    std::string notes{};
+    std::string sha256{};
+    std::string sig{};
     bool required = false;  // orders are refused until it is installed
 };
 

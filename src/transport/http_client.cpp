@@ -314,6 +314,7 @@ Result<HttpResponse> finish_response(http::response<http::string_body>&& message
 struct BodyReading {
     std::size_t limit = kMaxResponseBody;
     const std::function<void(std::size_t, std::optional<std::uint64_t>)>* progress = nullptr;
+    bool keep_head = false;  // a body lost after the head gives the head alone
 };
 
 // The body piece by piece, telling the progress callback after each read.
@@ -333,6 +334,19 @@ asio::awaitable<std::optional<Error>> read_body_in_pieces(Stream& stream, boost:
         (*reading.progress)(parser.get().body().size(), stated);
     }
     co_return std::nullopt;
+}
+
+// The status line and headers of a response whose body is lost.
+HttpResponse head_only(const http::response<http::string_body>& message, Clock::time_point head) {
+    HttpResponse out;
+    out.status = static_cast<int>(message.result_int());
+    out.reason = std::string(message.reason());
+    out.head_received = head;
+    for (const auto& field : message) {
+        out.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+    out.body_failed = true;
+    return out;
 }
 
 template <class Stream>
@@ -383,23 +397,38 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
     if (!parser->is_done() && reading.progress != nullptr && *reading.progress) {
         auto failed = co_await read_body_in_pieces(stream, buffer, *parser, reading, deadline);
         if (failed) {
-            out.result = std::move(*failed);
+            if (reading.keep_head) {
+                out.result = head_only(parser->get(), head_received);
+            } else {
+                out.result = std::move(*failed);
+            }
             co_return out;
         }
     } else if (!parser->is_done()) {
         auto body = co_await with_deadline(http::async_read(stream, buffer, *parser, use_tuple), deadline);
         if (!body) {
-            out.result = Error{std::string(kTimedOut)};
+            if (reading.keep_head) {
+                out.result = head_only(parser->get(), head_received);
+            } else {
+                out.result = Error{std::string(kTimedOut)};
+            }
             co_return out;
         }
         if (const auto& [ec, n] = *body; ec) {
-            out.result = read_error(ec, true, reading.limit);
+            if (reading.keep_head) {
+                out.result = head_only(parser->get(), head_received);
+            } else {
+                out.result = read_error(ec, true, reading.limit);
+            }
             co_return out;
         }
     }
     const bool keep_alive = parser->keep_alive() && parser->get().result_int() != 101;
+    auto head_copy = reading.keep_head ? std::optional<HttpResponse>(head_only(parser->get(), head_received))
+                                       : std::nullopt;
     out.result = finish_response(parser->release(), head_received, reading.limit);
     out.reusable = keep_alive && out.result.has_value();
+    if (!out.result && head_copy) out.result = std::move(*head_copy);
     co_return out;
 }
 
@@ -410,7 +439,8 @@ asio::awaitable<Result<HttpResponse>> send_on(std::shared_ptr<HttpClient::Impl> 
     auto message = build_message(request, *target);
     if (!message) co_return message.error();
     const std::string key = target->pool_key();
-    const BodyReading reading{request.body_limit.value_or(kMaxResponseBody), &request.on_body_progress};
+    const BodyReading reading{request.body_limit.value_or(kMaxResponseBody), &request.on_body_progress,
+                              request.keep_head_on_body_failure};
 
     for (bool first = true;; first = false) {
         std::unique_ptr<Connection> connection = first ? impl->take(key) : nullptr;

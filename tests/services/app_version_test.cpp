@@ -55,9 +55,9 @@ TEST(VersionOrder, ComparesWithTheRunningVersion) {
         bool newer;
     };
     const Case cases[] = {
-        {"0.4.3", true},   {"v0.4.3", true},   {" v0.4.3 ", true},    {"0.4.10", true}, {"0.5", true},
-        {"1", true},       {"1.0-rc1", true},  {"V0.4.3", true},      {"0.4.2", false}, {"0.4.2.0", false},
-        {"0.4", false},    {"0.4.3-beta", false}, {"0.4.1", false},   {"", false},      {"0.4.2.1", true},
+        {"0.4.3", true}, {"v0.4.3", true},      {" v0.4.3 ", true}, {"0.4.10", true}, {"0.5", true},
+        {"1", true},     {"1.0-rc1", true},     {"V0.4.3", true},   {"0.4.2", false}, {"0.4.2.0", false},
+        {"0.4", false},  {"0.4.3-beta", false}, {"0.4.1", false},   {"", false},      {"0.4.2.1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.latest);

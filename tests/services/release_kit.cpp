@@ -44,7 +44,8 @@ std::string ReleaseKey::sign_hex(const std::string& message) const {
     unsigned char signature[64];
     std::size_t size = sizeof signature;
     EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, pkey(key_));
-    EVP_DigestSign(ctx, signature, &size, reinterpret_cast<const unsigned char*>(message.data()), message.size());
+    EVP_DigestSign(ctx, signature, &size, reinterpret_cast<const unsigned char*>(message.data()),
+                   message.size());
     EVP_MD_CTX_free(ctx);
     return to_hex_lower(std::string_view(reinterpret_cast<const char*>(signature), size));
 }
@@ -130,8 +131,8 @@ std::string tree_digest(const fs::path& root) {
     std::map<std::string, std::string> items;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(root, ec))) return "absent";
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& p = it->path();
         const fs::file_status st = fs::symlink_status(p);
         std::ostringstream item;

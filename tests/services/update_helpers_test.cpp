@@ -21,16 +21,13 @@ TEST(UpdateHelpers, DecodeHex) {
         const char* text;
         std::optional<Bytes> bytes;
     };
-    const Case cases[] = {
-        {"", Bytes{}},
-        {"00ff", Bytes{0x00, 0xff}},
-        {"AbCd", Bytes{0xab, 0xcd}},
-        {"abc", std::nullopt},
-        {"zz", std::nullopt},
-        {"0g", std::nullopt},
-        {"é0", std::nullopt},  // two bytes of UTF-8, neither a hex digit
-        {" 0", std::nullopt},
-    };
+    const Case cases[] =
+        {
+            {"", Bytes{}},         {"00ff", Bytes{0x00, 0xff}}, {"AbCd", Bytes{0xab, 0xcd}},
+            {"abc", std::nullopt}, {"zz", std::nullopt},        {"0g", std::nullopt},
+            {"é0", std::nullopt},  // two bytes of UTF-8, neither a hex digit
+            {" 0", std::nullopt},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(decode_hex(c.text), c.bytes);
@@ -64,7 +61,9 @@ TEST(UpdateHelpers, DownloadCandidates) {
         {"https://cdn.example/r/p.zip",
          {"https://a.example", "https://b.example/pre"},
          {"https://cdn.example/r/p.zip", "https://a.example/r/p.zip", "https://b.example/pre/r/p.zip"}},
-        {"https://a.example/r/p.zip", {"https://a.example", "https://b"}, {"https://a.example/r/p.zip", "https://b/r/p.zip"}},
+        {"https://a.example/r/p.zip",
+         {"https://a.example", "https://b"},
+         {"https://a.example/r/p.zip", "https://b/r/p.zip"}},
         {"https://host", {"https://a", "https://b"}, {"https://host", "https://a", "https://b"}},
         {"https://host/", {"https://a"}, {"https://host/", "https://a/"}},
     };
@@ -80,9 +79,16 @@ TEST(UpdateHelpers, SafeEntryNames) {
         bool safe;
     };
     const Case cases[] = {
-        {"A.app/Contents/MacOS/kestrix-terminal", true}, {"A.app/", true}, {"./A.app/x", true},
-        {"a..b/c", true}, {"../x", false}, {"/x", false}, {"A.app/../../x", false}, {"A.app/..", false},
-        {"", false}, {"A.app\\..\\x", false},
+        {"A.app/Contents/MacOS/kestrix-terminal", true},
+        {"A.app/", true},
+        {"./A.app/x", true},
+        {"a..b/c", true},
+        {"../x", false},
+        {"/x", false},
+        {"A.app/../../x", false},
+        {"A.app/..", false},
+        {"", false},
+        {"A.app\\..\\x", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
