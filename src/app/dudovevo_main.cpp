@@ -17,12 +17,14 @@
 #include "diagnostics/book_mode.hpp"
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
+#include "diagnostics/self_update_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
+#include "shell/update_actions.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
 #include "transport/proxy_registry.hpp"
@@ -61,7 +63,7 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--trades", not_in_this_build},
     {"--account", not_in_this_build},
     {"--chat", not_in_this_build},
-    {"--self-update", not_in_this_build},
+    {"--self-update", self_update_mode},
     {"--proxy-check", proxy_check_mode},
 }};
 // clang-format on
@@ -74,6 +76,7 @@ int open_window(Runtime& runtime, std::span<const std::string> args, std::shared
     adopt_vornex_client(app, std::move(web));
     check_keys_on_connect(app);
     connect_saved_connections(app);
+    start_update_check_loop(app);
     open_first_columns(app, !args.empty() ? args[0] : std::string(),
                        args.size() > 1 ? args[1] : std::string());
     if (auto shown = run_app_window(app); !shown) {

@@ -151,6 +151,7 @@ Result<void> run_app_window(DudovevoApp& app) {
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
         update_frame(app, keys.take_frame());
+        if (app.close_requested) glfwSetWindowShouldClose(ws.window, GLFW_TRUE);
         ImGui::Render();
 
         int width = 0, height = 0;
