@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "core/text.hpp"
@@ -74,9 +75,7 @@ void new_version_row(const std::string& latest, bool required, const FramePalett
     if (required) {
         ImGui::SameLine(0.0f, 8.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, im_colour(palette.sells));
-        ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(kRequiredNote);
-        ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
     }
 }
@@ -132,10 +131,12 @@ void show_update_window(DudovevoApp& app, const FramePalette& palette) {
     apply_update_frame_rules(app);
     UpdateRequests requests;
     if (app.update_open) {
-        ImGui::SetNextWindowSize({460.0f, 0.0f}, ImGuiCond_FirstUseEver);
+        // 460 wide at least, wider when the rows (400 of label each) need it.
+        ImGui::SetNextWindowSizeConstraints({460.0f, 0.0f}, {FLT_MAX, FLT_MAX});
         bool open = true;
-        if (ImGui::Begin("Обновление###update_window", &open))
+        if (ImGui::Begin("Обновление###update_window", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
             update_window(*app.update_state, palette, requests);
+        }
         ImGui::End();
         // A required release keeps the window up until it is installed.
         if (!open) app.update_open = required_update_pending(*app.update_state);
