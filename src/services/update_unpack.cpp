@@ -98,7 +98,7 @@ bool safe_entry_name(std::string_view name) {
 Result<void> unpack_update_zip(const fs::path& zip, const fs::path& into) {
     const Error refused{std::string(kUnpackFailed)};
     int open_error = 0;
-    std::unique_ptr<zip_t, ZipClose> archive(zip_open(zip.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &open_error));
+    std::unique_ptr<zip_t, ZipClose> archive(zip_open(zip.c_str(), ZIP_RDONLY, &open_error));
     if (!archive) return refused;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) return refused;
