@@ -260,10 +260,10 @@ Result<int> start_relaunch(int pid, const fs::path& target) {
     // "$1" and "$2" only: the path never becomes part of the script text.
 #ifdef __APPLE__
     static constexpr std::string_view kScript =
-        "while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; open \"$2\"";
+        R"(while kill -0 "$1" 2>/dev/null; do sleep 0.2; done; open "$2")";
 #else
     static constexpr std::string_view kScript =
-        "while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; exec \"$2\"";
+        R"(while kill -0 "$1" 2>/dev/null; do sleep 0.2; done; exec "$2")";
 #endif
     return start_process(
         {"/bin/sh", "-c", std::string(kScript), "kestrix-relaunch", std::to_string(pid), target.string()});

@@ -63,7 +63,7 @@ bool write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target, mod
         }
         budget -= size;
         const char* p = buffer.data();
-        std::size_t left = static_cast<std::size_t>(n);
+        auto left = static_cast<std::size_t>(n);
         while (left > 0 && ok) {
             const ssize_t w = ::write(fd, p, left);
             if (w < 0) {

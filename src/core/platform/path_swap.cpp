@@ -1,9 +1,9 @@
 #include "core/platform/path_swap.hpp"
 
 #include <fcntl.h>
-#include <stdio.h>
 
 #include <cerrno>
+#include <cstdio>  // renameat2 (glibc), renamex_np (macOS)
 
 namespace dudovevo {
 
