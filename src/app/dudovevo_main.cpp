@@ -24,7 +24,6 @@
 #include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/app_window.hpp"
-#include "shell/update_actions.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
 #include "transport/proxy_registry.hpp"
@@ -76,7 +75,6 @@ int open_window(Runtime& runtime, std::span<const std::string> args, std::shared
     adopt_vornex_client(app, std::move(web));
     check_keys_on_connect(app);
     connect_saved_connections(app);
-    start_update_check_loop(app);
     open_first_columns(app, !args.empty() ? args[0] : std::string(),
                        args.size() > 1 ? args[1] : std::string());
     if (auto shown = run_app_window(app); !shown) {

@@ -113,7 +113,9 @@ WindowSession::WindowSession(fs::path folder, std::vector<std::string> args, fs:
     t.env = {{"HOME", (folder_ / "home").string()},
              {"XDG_DATA_HOME", (folder_ / "home" / ".local" / "share").string()},
              {"DISPLAY", display_},
-             {"DUDOVEVO_SCREENSHOT", (folder_ / "screenshot.png").string()}};
+             {"DUDOVEVO_SCREENSHOT", (folder_ / "screenshot.png").string()},
+             // No base at all: the release check never leaves the machine unless a test says where.
+             {"DUDOVEVO_SERVER_URL", "/"}};
     t.env.insert(t.env.end(), env.begin(), env.end());
     t.output = folder_ / "terminal.log";
     terminal_ = std::make_unique<ChildProcess>(t);

@@ -26,6 +26,7 @@
 #include "shell/ui/screenshot.hpp"
 #include "shell/ui/ui_fonts.hpp"
 #include "shell/ui/update_frame.hpp"
+#include "shell/update_actions.hpp"
 
 namespace dudovevo {
 namespace {
@@ -133,6 +134,9 @@ Result<void> run_app_window(DudovevoApp& app) {
     ws.glfw_backend = true;
     if (!ImGui_ImplOpenGL3_Init("#version 150")) return Error{"cannot start the OpenGL renderer"};
     ws.gl_backend = true;
+
+    // The release check runs for as long as the window does, its first round at once.
+    start_update_check_loop(app);
 
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration<double>(kFramePeriodSeconds);
