@@ -18,6 +18,7 @@
 #include "diagnostics/check_mode.hpp"
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
+#include "diagnostics/self_update_mode.hpp"
 #include "diagnostics/trades_mode.hpp"
 #include "diagnostics/vprobe_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
@@ -65,7 +66,7 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--trades", run_trades_mode},
     {"--account", not_in_this_build},
     {"--chat", not_in_this_build},
-    {"--self-update", not_in_this_build},
+    {"--self-update", self_update_mode},
     {"--proxy-check", proxy_check_mode},
 }};
 // clang-format on

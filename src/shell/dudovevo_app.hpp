@@ -108,7 +108,9 @@ struct DudovevoApp {
 
     // What the update check knows of newer releases; the order guard refuses while one is mandatory.
     std::shared_ptr<UpdateState> update_state = std::make_shared<UpdateState>();
-    bool update_open = false;  // the update window is shown
+    bool update_open = false;      // the update window is shown
+    TaskHandle update_check_task;  // the hourly release check, started with the window
+    bool close_requested = false;  // the frame asks the window to close (after an installed update)
 
     bool settings_open = false;
     int settings_tab = 0;

@@ -53,7 +53,7 @@ class DudovevoMain : public TempHomeTest {
 };
 
 TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
-    const std::vector<std::string> options = {"--account", "--chat", "--self-update"};
+    const std::vector<std::string> options = {"--account", "--chat"};
     for (const auto& option : options) {
         SCOPED_TRACE(option);
         const Outcome out = run_main({option});

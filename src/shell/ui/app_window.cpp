@@ -26,6 +26,7 @@
 #include "shell/ui/screenshot.hpp"
 #include "shell/ui/ui_fonts.hpp"
 #include "shell/ui/update_frame.hpp"
+#include "shell/update_actions.hpp"
 
 namespace dudovevo {
 namespace {
@@ -134,6 +135,9 @@ Result<void> run_app_window(DudovevoApp& app) {
     if (!ImGui_ImplOpenGL3_Init("#version 150")) return Error{"cannot start the OpenGL renderer"};
     ws.gl_backend = true;
 
+    // The release check runs for as long as the window does, its first round at once.
+    start_update_check_loop(app);
+
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration<double>(kFramePeriodSeconds);
     auto frame_started = Clock::now();
@@ -151,6 +155,7 @@ Result<void> run_app_window(DudovevoApp& app) {
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
         update_frame(app, keys.take_frame());
+        if (app.close_requested) glfwSetWindowShouldClose(ws.window, GLFW_TRUE);
         ImGui::Render();
 
         int width = 0, height = 0;

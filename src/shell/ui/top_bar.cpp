@@ -7,6 +7,7 @@
 #include "shell/ui/layout.hpp"
 #include "shell/ui/panel_window.hpp"
 #include "shell/ui/settings_widgets.hpp"
+#include "shell/ui/update_window.hpp"
 
 namespace dudovevo {
 namespace {
@@ -38,6 +39,8 @@ void top_bar(DudovevoApp& app, const FramePalette& palette) {
         top_bar_ticker_search(app, palette);
         ImGui::SameLine();
         toggle_button("?", app.help_open, palette);
+        ImGui::SameLine();
+        top_bar_update_entry(app);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

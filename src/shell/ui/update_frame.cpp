@@ -23,6 +23,7 @@
 #include "shell/ui/side_panel.hpp"
 #include "shell/ui/top_bar.hpp"
 #include "shell/ui/ui_style.hpp"
+#include "shell/ui/update_window.hpp"
 #include "shell/vornex_poll.hpp"
 #include "trading/refresh_task.hpp"
 #include "venues/instrument_task.hpp"
@@ -66,6 +67,7 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
     if (app.help_open) help_window(app, palette);
+    show_update_window(app, palette);
     finrez_window_frame(app, palette, now);
     TradesWindowActions trades_actions;
     trades_window_frame(app, palette, *catalogue, orders, positions, trades_actions);
