@@ -4,6 +4,7 @@
 
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
+#include "core/wipe.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/proxy_reapply.hpp"
 #include "transport/proxy_registry.hpp"
@@ -15,7 +16,10 @@ DudovevoApp::DudovevoApp(Runtime& rt, std::shared_ptr<LogBuffer> log_buffer)
     : runtime(rt), log(std::move(log_buffer)) {}
 
 // The check tasks must end before the runtime they run on; erasing their handles aborts them.
-DudovevoApp::~DudovevoApp() { proxy_check_tasks.clear(); }
+DudovevoApp::~DudovevoApp() {
+    proxy_check_tasks.clear();
+    wipe_text(account_password);
+}
 
 std::map<std::uint32_t, Credentials> read_saved_credentials(
     const std::vector<ConnectionProfile>& connections) {
