@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/json.hpp"
 #include "core/keychain.hpp"
 #include "core/wipe.hpp"
 #include "services/own_server.hpp"
