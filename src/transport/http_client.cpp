@@ -309,9 +309,22 @@ Result<HttpResponse> finish_response(http::response<http::string_body>&& message
     return out;
 }
 
+// The status line and headers of a response whose body is lost.
+HttpResponse head_only(const http::response<http::string_body>& message, Clock::time_point head) {
+    HttpResponse out;
+    out.status = static_cast<int>(message.result_int());
+    out.reason = std::string(message.reason());
+    out.head_received = head;
+    for (const auto& field : message) {
+        out.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+    out.body_failed = true;
+    return out;
+}
+
 template <class Stream>
 asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& buffer, Message& message,
-                                   Clock::time_point deadline) {
+                                   Clock::time_point deadline, bool keep_head) {
     Exchange out;
     auto written = co_await with_deadline(http::async_write(stream, message, use_tuple), deadline);
     if (!written) {
@@ -357,17 +370,28 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
     if (!parser->is_done()) {
         auto body = co_await with_deadline(http::async_read(stream, buffer, *parser, use_tuple), deadline);
         if (!body) {
-            out.result = Error{std::string(kTimedOut)};
+            if (keep_head) {
+                out.result = head_only(parser->get(), head_received);
+            } else {
+                out.result = Error{std::string(kTimedOut)};
+            }
             co_return out;
         }
         if (const auto& [ec, n] = *body; ec) {
-            out.result = read_error(ec, true);
+            if (keep_head) {
+                out.result = head_only(parser->get(), head_received);
+            } else {
+                out.result = read_error(ec, true);
+            }
             co_return out;
         }
     }
     const bool keep_alive = parser->keep_alive() && parser->get().result_int() != 101;
+    auto head_copy =
+        keep_head ? std::optional<HttpResponse>(head_only(parser->get(), head_received)) : std::nullopt;
     out.result = finish_response(parser->release(), head_received);
     out.reusable = keep_alive && out.result.has_value();
+    if (!out.result && head_copy) out.result = std::move(*head_copy);
     co_return out;
 }
 
@@ -378,6 +402,7 @@ asio::awaitable<Result<HttpResponse>> send_on(std::shared_ptr<HttpClient::Impl> 
     auto message = build_message(request, *target);
     if (!message) co_return message.error();
     const std::string key = target->pool_key();
+    const bool keep_head = request.keep_head_on_body_failure;
 
     for (bool first = true;; first = false) {
         std::unique_ptr<Connection> connection = first ? impl->take(key) : nullptr;
@@ -389,9 +414,9 @@ asio::awaitable<Result<HttpResponse>> send_on(std::shared_ptr<HttpClient::Impl> 
         // Two statements, not one conditional: g++ 12 mishandles co_await inside ?:.
         Exchange done;
         if (connection->tls) {
-            done = co_await exchange(*connection->tls, connection->buffer, *message, deadline);
+            done = co_await exchange(*connection->tls, connection->buffer, *message, deadline, keep_head);
         } else {
-            done = co_await exchange(*connection->plain, connection->buffer, *message, deadline);
+            done = co_await exchange(*connection->plain, connection->buffer, *message, deadline, keep_head);
         }
         // A kept connection the server had just closed: nothing reached it, so once more on a
         // fresh one. Any later failure is final, since the server may have acted on the request.

@@ -25,6 +25,10 @@ struct HttpRequest {
     std::string body;
     // Bounds the whole request, connecting included; without one kDefaultRequestTimeout does.
     std::optional<std::chrono::milliseconds> timeout;
+    // When the head arrived but the body could not be read (a break, the time-out, a bad gzip), hand
+    // back the head with an empty body and body_failed set instead of an error, so the caller can tell
+    // an answer it could not read from no answer at all.
+    bool keep_head_on_body_failure = false;
 };
 
 struct HttpResponse {
@@ -34,6 +38,8 @@ struct HttpResponse {
     std::string body;  // gzip already decoded
     // When the status line and headers had arrived, before the body was read.
     std::chrono::steady_clock::time_point head_received;
+    // Only with keep_head_on_body_failure: the body was lost after the head; `body` is empty.
+    bool body_failed = false;
 };
 
 // Nothing may hang for ever: a request without its own time-out gets this one.

@@ -342,6 +342,47 @@ TEST_F(HttpClientTest, FailsOnBrokenOrOversizedAnswers) {
     }
 }
 
+// Asked for, a body lost after the head comes back as the head alone; without a head it stays an error.
+TEST_F(HttpClientTest, KeepsTheHeadWhenOnlyTheBodyFailed) {
+    struct Case {
+        const char* name;
+        FakeResponse response;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"half the body, then closed",
+         {.status = 503,
+          .headers = {{"X-Seen", "1"}},
+          .body = std::string(1000, 'x'),
+          .fault = FakeResponse::Fault::HalfBodyThenClose},
+         true},
+        {"bad gzip", {.headers = {{"Content-Encoding", "gzip"}, {"X-Seen", "1"}}, .body = "not gzip"}, true},
+        {"closed without an answer", {.fault = FakeResponse::Fault::CloseWithoutAnswer}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHttpServer server;
+        server.push_response(c.response);
+        HttpRequest request = get(base(server) + "/");
+        request.keep_head_on_body_failure = true;
+        const auto got = send(build_http_client(std::nullopt), request);
+        ASSERT_EQ(got.has_value(), c.answered) << error_of(got);
+        if (!got) continue;
+        EXPECT_EQ(got->status, c.response.status);
+        EXPECT_TRUE(got->body_failed);
+        EXPECT_TRUE(got->body.empty());
+        EXPECT_EQ(find_header(got->headers, "X-Seen"), "1");
+    }
+    FakeHttpServer whole;
+    whole.push_response({.body = "fine"});
+    HttpRequest request = get(base(whole) + "/");
+    request.keep_head_on_body_failure = true;
+    const auto got = send(build_http_client(std::nullopt), request);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->body_failed);
+    EXPECT_EQ(got->body, "fine");
+}
+
 // The server goes away at each of its steps in turn (accept, TLS, request, head, body) until the
 // request gets through; each step has its own text.
 TEST_F(HttpClientTest, AServerThatGoesAwayAtAnyStepGivesItsText) {
