@@ -1,7 +1,6 @@
 #include "services/account.hpp"
 
 #include <boost/json/object.hpp>
-#include <boost/json/string.hpp>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -18,25 +17,12 @@ namespace {
 namespace asio = boost::asio;
 namespace json = boost::json;
 
-// Every text of the value overwritten in place: the sent body held the password.
-void wipe_json_texts(json::value& value) {
-    if (value.is_string()) {
-        json::string& text = value.get_string();
-        text.resize(text.capacity());
-        wipe_bytes(text.data(), text.size());
-        text.clear();
-    } else if (value.is_object()) {
-        for (auto& member : value.get_object()) wipe_json_texts(member.value());
-    } else if (value.is_array()) {
-        for (auto& item : value.get_array()) wipe_json_texts(item);
-    }
-}
-
 // Login and registration: the same road, different path and body.
 asio::awaitable<void> sign_in(std::shared_ptr<AccountState> state, std::string path, json::value body) {
     state->set_busy(true);
-    AccountReply reply = co_await read_account_reply("POST", path, &body, std::nullopt);
-    wipe_json_texts(body);
+    // The client wipes the body's texts and the sent bytes once the exchange is over.
+    ServerReply reply =
+        co_await read_account_reply(OwnServerMethod::Post, path, std::move(body), std::nullopt);
     state->set_busy(false);
     if (reply.value) {
         apply_login_reply(*state, *reply.value);
@@ -46,6 +32,10 @@ asio::awaitable<void> sign_in(std::shared_ptr<AccountState> state, std::string p
 }
 
 }  // namespace
+
+SessionTokenSource account_token_source(std::shared_ptr<AccountState> state) {
+    return [state = std::move(state)] { return state->token(); };
+}
 
 std::shared_ptr<AccountState> load_account_session() {
     return std::make_shared<AccountState>(keychain_read(kAccountSessionItem).value_or(""));
@@ -84,7 +74,8 @@ asio::awaitable<void> register_account(std::shared_ptr<AccountState> state, std:
 asio::awaitable<void> fetch_account_profile(std::shared_ptr<AccountState> state) {
     const std::string token = state->token();
     if (token.empty()) co_return;
-    AccountReply reply = co_await read_account_reply("GET", "/api/account/me", nullptr, token);
+    ServerReply reply =
+        co_await read_account_reply(OwnServerMethod::Get, "/api/account/me", std::nullopt, token);
     if (reply.value) {
         state->apply_profile(token, parse_account_profile(*reply.value));
         co_return;
@@ -97,7 +88,8 @@ asio::awaitable<void> fetch_account_profile(std::shared_ptr<AccountState> state)
 asio::awaitable<void> logout_account(std::shared_ptr<AccountState> state) {
     const std::string token = state->token();
     if (!token.empty()) {
-        AccountReply reply = co_await read_account_reply("POST", "/api/account/logout", nullptr, token);
+        ServerReply reply =
+            co_await read_account_reply(OwnServerMethod::Post, "/api/account/logout", std::nullopt, token);
         (void)reply;
     }
     std::lock_guard item(state->session_item_mutex());

@@ -7,12 +7,16 @@
 #include <string_view>
 
 #include "services/account_state.hpp"
+#include "services/community_chat.hpp"
 
 namespace dudovevo {
 
 // The secret-store item that keeps the session token across restarts; nothing else of the account
 // is stored.
 inline constexpr std::string_view kAccountSessionItem = "account-session";
+
+// The community chat's view of the session: the token as the state holds it at each call.
+SessionTokenSource account_token_source(std::shared_ptr<AccountState> state);
 
 // A state with the stored session token (empty when none is stored) and nothing else.
 std::shared_ptr<AccountState> load_account_session();

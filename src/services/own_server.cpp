@@ -10,6 +10,7 @@
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "core/text.hpp"
+#include "core/wipe.hpp"
 #include "transport/url_parts.hpp"
 
 namespace dudovevo {
@@ -106,11 +107,17 @@ boost::asio::awaitable<std::optional<HttpResponse>> own_server_request(OwnServer
         if (body) {
             request.headers.emplace_back("Content-Type", "application/json");
             request.body = write_json_sorted(*body);
+            // Account bodies carry the password; the others are small enough to wipe as well.
+            request.wipe_body = true;
         }
         if (token) request.headers.emplace_back("Authorization", "Bearer " + *token);
         auto reply = co_await client->send(std::move(request));
-        if (reply) co_return std::move(*reply);
+        if (reply) {
+            if (body) wipe_json_texts(*body);
+            co_return std::move(*reply);
+        }
     }
+    if (body) wipe_json_texts(*body);
     co_return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
 #include "core/wipe.hpp"
+#include "services/account.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/proxy_reapply.hpp"
 #include "transport/proxy_registry.hpp"
@@ -41,6 +42,7 @@ void load_app_state(DudovevoApp& app) {
     app.proxies = load_proxies();
     app.saved_proxies = app.proxies;
     app.credentials = read_saved_credentials(app.connections);
+    app.account_state = load_account_session();
 
     const Prefs prefs = load_prefs();
     app.shabbat_mode = prefs.shabbat;
