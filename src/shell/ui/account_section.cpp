@@ -79,7 +79,7 @@ void spinner(const FramePalette& palette) {
 }
 
 bool account_submit_row(bool register_mode, bool busy, const FramePalette& palette) {
-    ImGui::Dummy({408.0f - ImGui::GetStyle().ItemSpacing.x, 0.0f});
+    ImGui::Dummy({408.0f, 0.0f});
     ImGui::SameLine(0.0f, 0.0f);
     ImGui::BeginDisabled(busy);
     const char* label = register_mode ? "Зарегистрироваться" : "Войти";
