@@ -18,6 +18,7 @@ enum SettingsTab : int {
     kTradingTab = 3,
     kHolidaysTab = 4,
     kHotkeysTab = 5,
+    kAccountTab = 6,
 };
 
 // The floating settings window, shown while `settings_open` is set.
