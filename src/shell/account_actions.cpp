@@ -9,7 +9,6 @@
 #include "core/wipe.hpp"
 #include "services/account.hpp"
 #include "shell/dudovevo_app.hpp"
-#include "shell/ui/settings_tabs.hpp"
 
 namespace dudovevo {
 
@@ -50,11 +49,6 @@ void forget_spent_password(DudovevoApp& app) {
     if (sign_ins == app.account_sign_ins_seen) return;
     app.account_sign_ins_seen = sign_ins;
     wipe_text(app.account_password);
-}
-
-void open_account_settings(DudovevoApp& app) {
-    app.settings_open = true;
-    app.settings_tab = kAccountTab;
 }
 
 }  // namespace dudovevo

@@ -17,7 +17,4 @@ void start_account_profile_fetch(DudovevoApp& app);
 // Wipes the typed password once a login or registration has succeeded with it; once per frame.
 void forget_spent_password(DudovevoApp& app);
 
-// The settings window, opened on its account tab (the community chat's sign-in button).
-void open_account_settings(DudovevoApp& app);
-
 }  // namespace dudovevo

@@ -14,7 +14,9 @@
 namespace dudovevo {
 
 DudovevoApp::DudovevoApp(Runtime& rt, std::shared_ptr<LogBuffer> log_buffer)
-    : runtime(rt), log(std::move(log_buffer)) {}
+    : runtime(rt), log(std::move(log_buffer)) {
+    session_token = account_token_source(account_state);
+}
 
 // The check tasks must end before the runtime they run on; erasing their handles aborts them.
 DudovevoApp::~DudovevoApp() {
@@ -43,6 +45,7 @@ void load_app_state(DudovevoApp& app) {
     app.saved_proxies = app.proxies;
     app.credentials = read_saved_credentials(app.connections);
     app.account_state = load_account_session();
+    app.session_token = account_token_source(app.account_state);
 
     const Prefs prefs = load_prefs();
     app.shabbat_mode = prefs.shabbat;

@@ -18,6 +18,8 @@
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_view_settings.hpp"
 #include "services/account_state.hpp"
+#include "services/community_chat.hpp"
+#include "services/support_chat.hpp"
 #include "services/update_state.hpp"
 #include "shell/column_requests.hpp"
 #include "shell/connection_edits.hpp"
@@ -104,6 +106,16 @@ struct DudovevoApp {
     std::shared_ptr<UpdateState> update_state = std::make_shared<UpdateState>();
     bool update_open = false;  // the update window is shown
 
+    // The support chat and the community chat, shared with their poll loops and send tasks; the
+    // window start loads the identity and starts the loops (start_server_chats).
+    std::shared_ptr<SupportChatState> support_chat = std::make_shared<SupportChatState>();
+    std::shared_ptr<CommunityState> community = new_community_state();
+    SessionTokenSource session_token;  // the account's token; unset or empty while signed out
+    bool support_open = false;         // the "Поддержка" window is shown
+    bool community_open = false;       // the community panel is shown
+    TaskHandle support_poll_task;
+    TaskHandle community_poll_task;
+
     bool settings_open = false;
     int settings_tab = 0;
 
@@ -116,6 +128,7 @@ struct DudovevoApp {
     bool account_register_mode = false;
     std::uint64_t account_sign_ins_seen = 0;
     std::vector<TaskHandle> account_tasks;
+
     bool top_panel_hidden = false;
     bool log_open = false;
 

@@ -154,6 +154,7 @@ TEST_F(AccountActionsTest, LogoutWipesThePasswordAndEndsTheSession) {
     start_account_action(app_, AccountAction::Login);
     finish_tasks();
     ASSERT_EQ(app_.account_state->token(), "tok-1");
+    EXPECT_EQ(app_.session_token(), "tok-1");  // what the community chat sends with
 
     app_.account_password = "typed again";
     start_account_action(app_, AccountAction::Logout);
@@ -167,13 +168,8 @@ TEST_F(AccountActionsTest, LogoutWipesThePasswordAndEndsTheSession) {
     EXPECT_FALSE(s.profile);
     EXPECT_EQ(s.status, "вы вышли из аккаунта");
     EXPECT_EQ(keychain_read(kAccountSessionItem), std::nullopt);
+    EXPECT_EQ(app_.session_token(), "");
     EXPECT_EQ(app_.account_email, "trader@example.com");
-}
-
-TEST_F(AccountActionsTest, SignInButtonOpensTheAccountTab) {
-    open_account_settings(app_);
-    EXPECT_TRUE(app_.settings_open);
-    EXPECT_EQ(app_.settings_tab, kAccountTab);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include "shell/shabbat.hpp"
 #include "shell/ui/bottom_bar.hpp"
 #include "shell/ui/columns_area.hpp"
+#include "shell/ui/community_window.hpp"
 #include "shell/ui/halloween_decorations.hpp"
 #include "shell/ui/log_window.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/side_panel.hpp"
+#include "shell/ui/support_window.hpp"
 #include "shell/ui/top_bar.hpp"
 #include "shell/ui/ui_style.hpp"
 #include "shell/vornex_poll.hpp"
@@ -72,6 +74,9 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     apply_column_results(app, results);
     column_housekeeping(app);
     sync_column_leverage(app);
+    // After the columns area, so the chat panel lies over its right edge.
+    show_community_panel(app, palette);
+    show_support_window(app, palette);
 
     // Preferences change only in the windows above; saving here writes them in the frame they changed.
     save_prefs_if_changed(app);
