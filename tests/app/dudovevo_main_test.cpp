@@ -40,8 +40,7 @@ Outcome run_main(std::vector<std::string> args) {
 class DudovevoMain : public TempHomeTest {};
 
 TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
-    const std::vector<std::string> options = {"--vprobe",  "--check", "--trades",
-                                              "--account", "--chat",  "--self-update"};
+    const std::vector<std::string> options = {"--vprobe", "--check", "--trades", "--self-update"};
     for (const auto& option : options) {
         SCOPED_TRACE(option);
         const Outcome out = run_main({option});
