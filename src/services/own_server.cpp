@@ -72,6 +72,14 @@ void warn_refused(std::string_view value) {
               << " is not an https:// base (http:// only to this machine); the maker's server is not used\n";
 }
 
+// Overwrites the texts of a request body when it goes out of scope.
+struct BodyTexts {
+    json::value* body = nullptr;
+    ~BodyTexts() {
+        if (body != nullptr) wipe_json_texts(*body);
+    }
+};
+
 }  // namespace
 
 OwnServerBases own_server_bases_for(const char* setting) {
@@ -96,6 +104,8 @@ boost::asio::awaitable<std::optional<HttpResponse>> own_server_request(OwnServer
                                                                        std::string path,
                                                                        std::optional<boost::json::value> body,
                                                                        std::optional<std::string> token) {
+    // Whichever way the request ends (an abort included), the body's texts go with it.
+    BodyTexts wipe{body ? &*body : nullptr};
     const std::vector<std::string> bases = own_server_bases();
     for (const auto& base : bases) {
         auto client = build_http_client(std::nullopt);
@@ -112,12 +122,8 @@ boost::asio::awaitable<std::optional<HttpResponse>> own_server_request(OwnServer
         }
         if (token) request.headers.emplace_back("Authorization", "Bearer " + *token);
         auto reply = co_await client->send(std::move(request));
-        if (reply) {
-            if (body) wipe_json_texts(*body);
-            co_return std::move(*reply);
-        }
+        if (reply) co_return std::move(*reply);
     }
-    if (body) wipe_json_texts(*body);
     co_return std::nullopt;
 }
 
