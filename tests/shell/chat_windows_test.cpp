@@ -24,6 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr int kBackspaceKey = 259;
+constexpr int kLeftKey = 263;
 
 TEST(ChatTimeText, DayMonthHourMinuteInLocalTime) {
     struct Case {
@@ -66,24 +68,16 @@ TEST(ChatTopBar, SupportLabelShowsTheUnreadCount) {
     EXPECT_EQ(support_button_label(12), "Поддержка (12)");
 }
 
-TEST(ChatInput, OnlyTrailingLineFeedsAreStripped) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {{"abc\n", "abc"}, {"a\nb\n\n", "a\nb"}, {"\n", ""}, {"ab\r\n", "ab\r"}, {"x", "x"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        std::string text = c.in;
-        strip_trailing_line_feeds(text);
-        EXPECT_EQ(text, c.out);
-    }
-}
-
 // The windows' bodies drawn headless against the fake server.
 class ChatWindowsTest : public AppTest {
   protected:
-    ChatWindowsTest() { app_.support_chat->secret = std::string(48, 'b'); }
+
+    ChatWindowsTest() {
+        app_.support_chat->secret = std::string(48, 'b');
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_Backspace] = kBackspaceKey;
+        io.KeyMap[ImGuiKey_LeftArrow] = kLeftKey;
+    }
 
     void support_body() { support_chat_window(app_, palette_, kSupportListHeight); }
     void community_body() { community_window(app_, palette_); }
@@ -139,7 +133,27 @@ TEST_F(ChatWindowsTest, EnterSendsWithoutItsLineFeedAndShiftEnterAddsALine) {
     }
     EXPECT_EQ(app_.support_chat->input, "");
     ASSERT_EQ(app_.support_chat->messages.size(), 1u);
-    ui_.frame(body);  // the bubble draws
+    // The box still has the focus and takes the cleared text: typing goes on from empty, and Enter
+    // with nothing in it sends nothing.
+    ui_.type("x", body);
+    EXPECT_EQ(app_.support_chat->input, "x");
+    ui_.press(kBackspaceKey, body);
+    press_enter(false, body);
+    EXPECT_EQ(app_.support_chat->input, "");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(fake_.requests().size(), 1u);
+}
+
+TEST_F(ChatWindowsTest, EnterInTheMiddleKeepsThatLineBreak) {
+    const auto body = [&] { support_body(); };
+    focus("##support_input", body);
+    ui_.type("ab", body);
+    ui_.press(kLeftKey, body);
+    press_enter(false, body);
+    ASSERT_TRUE(fake_.http().wait_for_requests(1, 5s));
+    const auto sent = fake_.requests_to("/api/chat/send");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find(R"("text":"a\nb")"), std::string::npos) << sent[0].body;
 }
 
 TEST_F(ChatWindowsTest, EnterWithoutFocusSendsNothing) {

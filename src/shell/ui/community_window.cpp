@@ -1,8 +1,6 @@
 #include "shell/ui/community_window.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -84,20 +82,8 @@ void community_message_list(const CommunityState& s, const FramePalette& palette
 bool community_input_row(CommunityState& s, const FramePalette& palette) {
     bool send = false;
     const float width = std::max(ImGui::GetContentRegionAvail().x - 52.0f, 40.0f);
-    const ImVec2 box = ImGui::GetCursorScreenPos();
-    const ImGuiID id = ImGui::GetID("##community_input");
-    ImGui::InputTextMultiline("##community_input", &s.input, {width, 40.0f});
-    const bool focused = ImGui::GetActiveID() == id;
-    if (s.input.empty()) {
-        const ImVec2 pad = ImGui::GetStyle().FramePadding;
-        ImGui::GetWindowDrawList()->AddText(ui_font(UiFont::Hint), kHintTextSize,
-                                            {box.x + pad.x, box.y + pad.y}, im_colour(palette.dimmed_text),
-                                            "сообщение…");
-    }
-    if (focused && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) && !ImGui::GetIO().KeyShift) {
-        strip_trailing_line_feeds(s.input);
+    if (chat_input_box("##community_input", s.input, {width, 40.0f}, "сообщение…", palette.dimmed_text))
         send = true;
-    }
     ImGui::SameLine();
     ImGui::BeginDisabled(s.sending);
     if (ImGui::Button("Отпр.", {40.0f, 40.0f})) send = true;
@@ -130,7 +116,10 @@ void show_community_panel(DudovevoApp& app, const FramePalette& palette) {
     place_next_panel({std::max(display.x - kCommunityPanelWidth, 0.0f), top},
                      {kCommunityPanelWidth, std::max(display.y - top - kBottomBarHeight, 1.0f)});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, im_colour(palette.bg2));
-    if (ImGui::Begin("##community_panel", nullptr, kPanelWindowFlags)) community_window(app, palette);
+    // Unlike the other panels it may rise when clicked: made after the columns area, it would
+    // otherwise be created beneath it.
+    const ImGuiWindowFlags flags = kPanelWindowFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (ImGui::Begin("##community_panel", nullptr, flags)) community_window(app, palette);
     ImGui::End();
     ImGui::PopStyleColor();
 }

@@ -1,8 +1,6 @@
 #include "shell/ui/support_window.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <limits>
@@ -119,21 +117,9 @@ void support_message_list(const SupportChatState& s, const FramePalette& palette
 bool support_input_row(SupportChatState& s, const FramePalette& palette) {
     bool send = false;
     const float width = std::max(ImGui::GetContentRegionAvail().x - 110.0f, 40.0f);
-    const ImVec2 box = ImGui::GetCursorScreenPos();
-    const ImGuiID id = ImGui::GetID("##support_input");
-    ImGui::InputTextMultiline("##support_input", &s.input, {width, 52.0f});
-    const bool focused = ImGui::GetActiveID() == id;
-    if (s.input.empty()) {
-        const ImVec2 pad = ImGui::GetStyle().FramePadding;
-        ImDrawList& draw = *ImGui::GetWindowDrawList();
-        draw.PushClipRect(box, {box.x + width, box.y + 52.0f}, true);
-        const char* hint = "Сообщение… (Enter — отправить, Shift+Enter — новая строка)";
-        draw.AddText(ui_font(UiFont::Hint), kHintTextSize, {box.x + pad.x, box.y + pad.y},
-                     im_colour(palette.dimmed_text), hint, nullptr, width - 2 * pad.x);
-        draw.PopClipRect();
-    }
-    if (focused && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) && !ImGui::GetIO().KeyShift) {
-        strip_trailing_line_feeds(s.input);
+    // Enter sends: the box has just put its line feed at the cursor, and the ones at the end go.
+    if (chat_input_box("##support_input", s.input, {width, 52.0f},
+                       "Сообщение… (Enter — отправить, Shift+Enter — новая строка)", palette.dimmed_text)) {
         send = true;
     }
     ImGui::SameLine();
@@ -160,10 +146,6 @@ std::string chat_time_text(std::int64_t at, std::int64_t offset_hours) {
 std::string support_button_label(std::uint64_t unread) {
     if (unread == 0) return "Поддержка";
     return "Поддержка (" + std::to_string(unread) + ")";
-}
-
-void strip_trailing_line_feeds(std::string& text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
 }
 
 void show_support_window(DudovevoApp& app, const FramePalette& palette) {

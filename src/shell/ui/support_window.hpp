@@ -23,9 +23,6 @@ std::string chat_time_text(std::int64_t at, std::int64_t offset_hours);
 // The top bar's support entry: "Поддержка", or "Поддержка (N)" with unread replies.
 std::string support_button_label(std::uint64_t unread);
 
-// Drops every line feed at the end of the text: what Enter had just put there.
-void strip_trailing_line_feeds(std::string& text);
-
 // The floating window "Поддержка" while `support_open` is set, then its flag copied into the state.
 void show_support_window(DudovevoApp& app, const FramePalette& palette);
 
