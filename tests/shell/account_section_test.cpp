@@ -64,6 +64,21 @@ TEST_F(AccountSectionView, FormTakesTheTextsAsTypedAndLoginReportsOnce) {
     EXPECT_EQ(actions_, std::vector<AccountAction>{AccountAction::Login});
 }
 
+// A password wiped while its box is still being edited stays wiped; typing starts afresh.
+TEST_F(AccountSectionView, WipedPasswordDoesNotComeBackFromTheBox) {
+    const auto password = find("##account_password");
+    ASSERT_TRUE(password);
+    click(*password);
+    ui_.type("old-secret", body());
+    ASSERT_EQ(password_, "old-secret");
+    password_.clear();  // as a spent login leaves it, the box still being edited
+    ui_.type("x", body());
+    EXPECT_EQ(password_, "");  // the box let go: neither its copy nor the key came back
+    click(*password);
+    ui_.type("n", body());
+    EXPECT_EQ(password_, "n");
+}
+
 TEST_F(AccountSectionView, RegistrationAddsTheNickRowAndReportsRegister) {
     const auto login_choice = find("Вход", 430);
     ASSERT_TRUE(login_choice);

@@ -1,11 +1,13 @@
 #include "shell/ui/account_section.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <cmath>
 #include <string_view>
 
+#include "core/wipe.hpp"
 #include "shell/ui/settings_widgets.hpp"
 #include "shell/ui/ui_fonts.hpp"
 
@@ -46,8 +48,24 @@ void account_text_row(std::string_view label, std::string_view hover, const char
     row_gap();
 }
 
+// The box writes every edit through at once, so an empty password behind a box that still holds
+// text was wiped by the application (a spent login, a logout): the box lets go of its copy, which
+// would otherwise come back with the next key.
+void drop_wiped_password(const char* id, const std::string& password) {
+    const ImGuiID box = ImGui::GetID(id);
+    ImGuiInputTextState* state = ImGui::GetInputTextState(box);
+    if (state == nullptr || ImGui::GetActiveID() != box || !password.empty() || state->CurLenA == 0) return;
+    wipe_bytes(state->TextA.Data, static_cast<std::size_t>(state->TextA.size_in_bytes()));
+    wipe_bytes(state->TextW.Data, static_cast<std::size_t>(state->TextW.size_in_bytes()));
+    wipe_bytes(state->InitialTextA.Data, static_cast<std::size_t>(state->InitialTextA.size_in_bytes()));
+    state->CurLenA = 0;
+    state->CurLenW = 0;
+    ImGui::ClearActiveID();
+}
+
 void account_password_row(std::string& password, bool register_mode, const FramePalette& palette) {
     account_row("Пароль", palette, register_mode ? "не короче 8 символов" : "", kFieldHeight);
+    drop_wiped_password("##account_password", password);
     text_field("##account_password", password, ImGuiInputTextFlags_Password);
     row_gap();
 }
