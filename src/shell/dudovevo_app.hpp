@@ -23,6 +23,9 @@
 #include "pnl/finrez_summaries.hpp"
 #include "pnl/trade_history.hpp"
 #include "pnl/trade_history_pass.hpp"
+#include "services/account_state.hpp"
+#include "services/community_chat.hpp"
+#include "services/support_chat.hpp"
 #include "services/update_state.hpp"
 #include "shell/column_requests.hpp"
 #include "shell/connection_edits.hpp"
@@ -112,8 +115,29 @@ struct DudovevoApp {
     TaskHandle update_check_task;  // the hourly release check, started with the window
     bool close_requested = false;  // the frame asks the window to close (after an installed update)
 
+    // The support chat and the community chat, shared with their poll loops and send tasks; the
+    // window start loads the identity and starts the loops (start_server_chats).
+    std::shared_ptr<SupportChatState> support_chat = std::make_shared<SupportChatState>();
+    std::shared_ptr<CommunityState> community = new_community_state();
+    SessionTokenSource session_token;  // the account's token; unset or empty while signed out
+    bool support_open = false;         // the "Поддержка" window is shown
+    bool community_open = false;       // the community panel is shown
+    TaskHandle support_poll_task;
+    TaskHandle community_poll_task;
+
     bool settings_open = false;
     int settings_tab = 0;
+
+    // The Kestrix account: the session shared with its tasks and the community chat, the form of the
+    // settings window's account tab, and the account tasks, which end with the window.
+    std::shared_ptr<AccountState> account_state = std::make_shared<AccountState>();
+    std::string account_email;
+    std::string account_password;  // wiped once a login or registration used it, and at logout
+    std::string account_nick;
+    bool account_register_mode = false;
+    std::uint64_t account_sign_ins_seen = 0;
+    std::vector<TaskHandle> account_tasks;
+
     bool top_panel_hidden = false;
     bool log_open = false;
 

@@ -2,11 +2,15 @@
 
 #include <imgui.h>
 
+#include <mutex>
+#include <string>
+
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/column_header.hpp"
 #include "shell/ui/layout.hpp"
 #include "shell/ui/panel_window.hpp"
 #include "shell/ui/settings_widgets.hpp"
+#include "shell/ui/support_window.hpp"
 #include "shell/ui/update_window.hpp"
 
 namespace dudovevo {
@@ -18,6 +22,24 @@ void toggle_button(const char* label, bool& open, const FramePalette& palette) {
     if (was_open) ImGui::PushStyleColor(ImGuiCol_Button, im_colour(palette.header_strong));
     if (ImGui::Button(label)) open = !open;
     if (was_open) ImGui::PopStyleColor();
+}
+
+// Lit while support replies wait unread.
+void support_button(DudovevoApp& app, const FramePalette& palette) {
+    std::uint64_t unread = 0;
+    {
+        std::lock_guard lock(app.support_chat->mutex);
+        unread = app.support_chat->unread;
+    }
+    if (unread == 0) {
+        toggle_button("Поддержка###support", app.support_open, palette);
+        return;
+    }
+    const std::string label = support_button_label(unread) + "###support";
+    ImGui::PushStyleColor(ImGuiCol_Button, im_colour(palette.profit));
+    if (ImGui::Button(label.c_str())) app.support_open = !app.support_open;
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("новый ответ поддержки");
 }
 
 }  // namespace
@@ -41,6 +63,10 @@ void top_bar(DudovevoApp& app, const FramePalette& palette) {
         toggle_button("?", app.help_open, palette);
         ImGui::SameLine();
         top_bar_update_entry(app);
+        ImGui::SameLine();
+        support_button(app, palette);
+        ImGui::SameLine();
+        toggle_button("Чат", app.community_open, palette);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "shell/account_actions.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/column_leverage.hpp"
 #include "shell/dudovevo_app.hpp"
@@ -16,11 +17,13 @@
 #include "shell/shabbat.hpp"
 #include "shell/ui/bottom_bar.hpp"
 #include "shell/ui/columns_area.hpp"
+#include "shell/ui/community_window.hpp"
 #include "shell/ui/halloween_decorations.hpp"
 #include "shell/ui/log_window.hpp"
 #include "shell/ui/pnl_windows.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/side_panel.hpp"
+#include "shell/ui/support_window.hpp"
 #include "shell/ui/top_bar.hpp"
 #include "shell/ui/ui_style.hpp"
 #include "shell/ui/update_window.hpp"
@@ -64,6 +67,7 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
 
     if (!app.top_panel_hidden) top_bar(app, palette);
     bottom_bar(app, palette, now, last_log_line);
+    forget_spent_password(app);
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
     if (app.help_open) help_window(app, palette);
@@ -80,6 +84,9 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     apply_column_results(app, results);
     column_housekeeping(app);
     sync_column_leverage(app);
+    // After the columns area, so the chat panel lies over its right edge.
+    show_community_panel(app, palette);
+    show_support_window(app, palette);
 
     // Preferences change only in the windows above; saving here writes them in the frame they changed.
     save_prefs_if_changed(app);
