@@ -49,6 +49,24 @@ boost::asio::awaitable<Result<FillList>> single_fill_call(VenueSession& session,
     co_return list;
 }
 
+boost::asio::awaitable<Result<FillList>> paged_fill_calls(VenueSession& session, PagedFills paging) {
+    FillList list;
+    boost::json::value previous;
+    for (int index = 0; index < paging.pages; ++index) {
+        SignedCall call = paging.page_call(index, index == 0 ? nullptr : &previous);
+        auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
+                                                       std::move(call.query), std::move(call.body));
+        if (!payload) co_return payload.error();
+        FillPage rows = paging.read(*payload, session);
+        const std::size_t sent = rows.sent;
+        append_page(list, std::move(rows));
+        if (sent < paging.page_rows) break;
+        if (index == paging.pages - 1) list.truncated = true;
+        previous = std::move(*payload);
+    }
+    co_return list;
+}
+
 std::vector<TimeWindow> time_windows(std::int64_t start_ms, std::int64_t now_ms, std::int64_t span_ms) {
     std::vector<TimeWindow> windows;
     std::int64_t s = start_ms;

@@ -5,6 +5,7 @@
 #include <boost/json/value.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,20 @@ struct FillCall {
     std::size_t page_cap = 0;
 };
 boost::asio::awaitable<Result<FillList>> single_fill_call(VenueSession& session, FillCall call);
+
+// The request of page `index` (from 0) of a paged reading; `previous` is the payload of the page
+// before it, nullptr for the first.
+using FillPageCall = std::function<SignedCall(int index, const boost::json::value* previous)>;
+
+// Up to `pages` requests of `page_rows` rows each, until a page comes short; a list that fills the
+// last page is truncated.
+struct PagedFills {
+    FillPageCall page_call;
+    FillReader read = nullptr;
+    std::size_t page_rows = 0;
+    int pages = 0;
+};
+boost::asio::awaitable<Result<FillList>> paged_fill_calls(VenueSession& session, PagedFills paging);
 
 // Adds a page to the list.
 void append_page(FillList& list, FillPage page);
