@@ -38,10 +38,7 @@ void add_fills(const json::value& reply, PnlTotals& totals) {
     const json::array* rows = json_array(&reply);
     if (rows == nullptr) return;
     for (const json::value* row : is_row_for_coin(*rows)) {
-        const double closed = figure(row, "closedPnl");
-        totals.pnl += closed;
-        totals.fees += std::fabs(figure(row, "fee"));
-        if (closed != 0.0) ++totals.trades;
+        add_fill_pnl(totals, figure(row, "closedPnl"), std::fabs(figure(row, "fee")));
     }
     totals.truncated = totals.truncated || page_full(rows->size(), kFillsPageLimit);
 }
