@@ -13,6 +13,7 @@
 #include "core/connections.hpp"
 #include "core/endpoints.hpp"
 #include "sessions/venue_client.hpp"
+#include "support/every_rest_host.hpp"
 #include "support/fake_http_server.hpp"
 #include "venues/order_arm_fixture.hpp"
 
@@ -32,12 +33,7 @@ class RoutedVenueTest : public OrderArmTest {
   protected:
     void SetUp() override {
         OrderArmTest::SetUp();
-        std::map<std::string, std::string> overrides;
-        for (int role = 0; role <= static_cast<int>(Endpoint::IpEcho); ++role) {
-            const std::string base(endpoint_row(static_cast<Endpoint>(role)).base);
-            if (base.starts_with("http")) overrides[base] = fake_base();
-        }
-        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        ASSERT_TRUE(point_every_rest_host_at(fake_base()));
         server_.set_handler([this](const RecordedRequest& r) {
             const std::string path = r.target.substr(0, r.target.find('?'));
             for (const auto& [route, reply] : routes_) {
