@@ -58,6 +58,19 @@ class RoutedVenueTest : public OrderArmTest {
         return client;
     }
 
+    // The bodies served as routes, each answered with 200; `read(client)` runs on a fresh client of the
+    // venue, and the requests it sent come back.
+    template <class Read>
+    std::vector<RecordedRequest> run_routed(const std::map<std::string, std::string>& replies,
+                                            std::string_view venue_id, std::string key, Read read) {
+        routes_.clear();
+        for (const auto& [route, body] : replies) routes_[route] = json_reply(200, body);
+        auto client = routed_client(venue_id, std::move(key));
+        const std::size_t before = sent();
+        read(*client);
+        return requests_since(before);
+    }
+
     // The request in the form "METHOD path?query" with the path's host prefix left out.
     static std::string line_of(const RecordedRequest& r) { return r.method + " " + r.target; }
 

@@ -26,12 +26,8 @@ class FuturesBalanceTest : public RoutedVenueTest {
 
     // The replies as routes; the requests the read sent.
     std::vector<RecordedRequest> run(const BalanceCase& c, Result<BalanceSummary>& out) {
-        routes_.clear();
-        for (const auto& [route, body] : c.replies) routes_[route] = json_reply(200, body);
-        auto client = routed_client(c.venue_id, c.key);
-        const std::size_t before = sent();
-        out = balance_of(*client);
-        return requests_since(before);
+        return run_routed(c.replies, c.venue_id, c.key,
+                          [&](VenueClient& client) { out = balance_of(client); });
     }
 };
 
