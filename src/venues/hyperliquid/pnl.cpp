@@ -1,7 +1,5 @@
 #include "venues/hyperliquid/pnl.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -15,23 +13,8 @@ namespace dudovevo::hyperliquid {
 
 namespace json = boost::json;
 
-namespace {
-
-json::value user_request(std::string_view type, std::string_view wallet, std::int64_t start_ms) {
-    std::string user(wallet);
-    std::transform(user.begin(), user.end(), user.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    json::object request;
-    request["type"] = type;
-    request["user"] = user;
-    request["startTime"] = start_ms;
-    return request;
-}
-
-}  // namespace
-
 json::value funding_request(std::string_view wallet, std::int64_t start_ms) {
-    return user_request("userFunding", wallet, start_ms);
+    return user_since_request("userFunding", wallet, start_ms);
 }
 
 void add_fills(const json::value& reply, PnlTotals& totals) {
