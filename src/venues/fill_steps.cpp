@@ -67,6 +67,12 @@ boost::asio::awaitable<Result<FillList>> paged_fill_calls(VenueSession& session,
     co_return list;
 }
 
+FillPageCall cursor_page_calls(std::int64_t start_ms, CursorPageCall call, CursorReader next_cursor) {
+    return [start_ms, call, next_cursor](int /*index*/, const boost::json::value* previous) {
+        return call(start_ms, previous == nullptr ? std::string() : next_cursor(*previous));
+    };
+}
+
 std::vector<TimeWindow> time_windows(std::int64_t start_ms, std::int64_t now_ms, std::int64_t span_ms) {
     std::vector<TimeWindow> windows;
     std::int64_t s = start_ms;

@@ -84,6 +84,12 @@ struct PagedFills {
 };
 boost::asio::awaitable<Result<FillList>> paged_fill_calls(VenueSession& session, PagedFills paging);
 
+// Page calls since `start_ms` that each, after the first, name the cursor `next_cursor` reads from the
+// page before.
+using CursorPageCall = SignedCall (*)(std::int64_t start_ms, const std::string& cursor);
+using CursorReader = std::string (*)(const boost::json::value& payload);
+FillPageCall cursor_page_calls(std::int64_t start_ms, CursorPageCall call, CursorReader next_cursor);
+
 // Adds a page to the list.
 void append_page(FillList& list, FillPage page);
 

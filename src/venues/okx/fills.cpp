@@ -33,11 +33,8 @@ std::string next_fill_cursor(const boost::json::value& payload) {
 
 boost::asio::awaitable<Result<FillList>> futures_fills(VenueSession& session, std::int64_t start_ms,
                                                        std::int64_t /*now_ms*/) {
-    PagedFills paging{[start_ms](int /*index*/, const boost::json::value* previous) {
-                          return fills_page_call(
-                              start_ms, previous == nullptr ? std::string() : next_fill_cursor(*previous));
-                      },
-                      read_fills, kFillPageRows, kFillPages};
+    PagedFills paging{cursor_page_calls(start_ms, fills_page_call, next_fill_cursor), read_fills,
+                      kFillPageRows, kFillPages};
     co_return co_await paged_fill_calls(session, std::move(paging));
 }
 
