@@ -86,4 +86,20 @@ std::vector<TimeWindow> time_windows(std::int64_t start_ms, std::int64_t now_ms,
     return windows;
 }
 
+boost::asio::awaitable<Result<FillList>> symbol_window_fills(VenueSession& session, SymbolWindowFills walk,
+                                                             FillList list) {
+    for (const std::string& symbol : walk.symbols) {
+        for (const TimeWindow window : walk.windows) {
+            SignedCall call = walk.call(symbol, window);
+            auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
+                                                           std::move(call.query), std::move(call.body));
+            if (!payload) co_return payload.error();
+            FillPage rows = walk.read(*payload, session, symbol);
+            if (walk.page_cap > 0 && rows.sent >= walk.page_cap) list.truncated = true;
+            append_page(list, std::move(rows));
+        }
+    }
+    co_return list;
+}
+
 }  // namespace dudovevo

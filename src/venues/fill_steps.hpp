@@ -101,4 +101,17 @@ struct TimeWindow {
 };
 std::vector<TimeWindow> time_windows(std::int64_t start_ms, std::int64_t now_ms, std::int64_t span_ms);
 
+// One request per symbol and window, symbol by symbol, added to `list`; `page_cap` as in FillCall.
+struct SymbolWindowFills {
+    std::vector<std::string> symbols;
+    std::vector<TimeWindow> windows;
+    std::function<SignedCall(const std::string& symbol, TimeWindow window)> call;
+    std::function<FillPage(const boost::json::value& payload, const VenueSession& session,
+                           const std::string& symbol)>
+        read;
+    std::size_t page_cap = 0;
+};
+boost::asio::awaitable<Result<FillList>> symbol_window_fills(VenueSession& session, SymbolWindowFills walk,
+                                                             FillList list);
+
 }  // namespace dudovevo
