@@ -3,21 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/date_time.hpp"
 #include "core/json.hpp"
 
 namespace dudovevo {
-
-double FillFields::n(std::string_view key) const { return json_number(json_member(row_, key)); }
-
-std::string FillFields::t(std::string_view key) const { return json_text(json_member(row_, key)); }
-
-bool FillFields::is(std::string_view key, std::string_view text) const {
-    const boost::json::value* v = json_member(row_, key);
-    return v != nullptr && v->is_string() && v->get_string() == text;
-}
-
-std::int64_t FillFields::time(std::string_view key) const { return json_time_ms(json_member(row_, key)); }
 
 bool same_word(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;

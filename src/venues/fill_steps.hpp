@@ -14,25 +14,14 @@
 #include "core/result.hpp"
 #include "market/fill_row.hpp"
 #include "venues/key_check.hpp"
+#include "venues/row_fields.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo {
 
 // What the fill arms of the futures families share.
 
-// The fields of one row object as the fill arms read them; a row that is no object reads as empty.
-class FillFields {
-  public:
-    explicit FillFields(const boost::json::value& row) : row_(row) {}
-    double n(std::string_view key) const;
-    std::string t(std::string_view key) const;
-    // The member is a JSON string of exactly these bytes.
-    bool is(std::string_view key, std::string_view text) const;
-    std::int64_t time(std::string_view key) const;
-
-  private:
-    const boost::json::value& row_;
-};
+using FillFields = RowFields;
 
 // The text equals `word` ignoring ASCII case.
 bool same_word(std::string_view text, std::string_view word);

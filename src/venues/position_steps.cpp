@@ -18,14 +18,6 @@ bool position_text_is(const json::value* v, std::string_view text) {
     return v != nullptr && v->is_string() && v->get_string() == text;
 }
 
-double PositionFields::n(std::string_view key) const { return json_number(json_member(row_, key)); }
-
-std::string PositionFields::t(std::string_view key) const { return json_text(json_member(row_, key)); }
-
-bool PositionFields::is(std::string_view key, std::string_view text) const {
-    return position_text_is(json_member(row_, key), text);
-}
-
 PositionRow position_row(std::string symbol, bool is_long, double size, double entry_price,
                          double liquidation_price, std::string leverage, std::uint32_t connection_id) {
     PositionRow row;
