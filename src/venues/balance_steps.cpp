@@ -5,6 +5,7 @@
 
 #include "core/json.hpp"
 #include "venues/hyperliquid/actions.hpp"
+#include "venues/spot_row_shapes.hpp"
 
 namespace dudovevo {
 
@@ -23,8 +24,7 @@ double text_figure(const json::value* v, std::string_view key) {
 }
 
 bool member_is(const json::value* v, std::string_view key, std::string_view text) {
-    const json::value* member = json_member(v, key);
-    return member != nullptr && member->is_string() && member->as_string() == text;
+    return is_json_text(json_member(v, key), text);
 }
 
 namespace {

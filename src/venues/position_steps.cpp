@@ -14,10 +14,6 @@ Result<const json::array*> position_row_array(const json::value* rows) {
     return &rows->get_array();
 }
 
-bool position_text_is(const json::value* v, std::string_view text) {
-    return v != nullptr && v->is_string() && v->get_string() == text;
-}
-
 PositionRow position_row(std::string symbol, bool is_long, double size, double entry_price,
                          double liquidation_price, std::string leverage, std::uint32_t connection_id) {
     PositionRow row;

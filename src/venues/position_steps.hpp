@@ -28,9 +28,6 @@ inline constexpr std::string_view kUnexpectedPositions = "unexpected reply";
 // an array is "unexpected reply".
 Result<const boost::json::array*> position_row_array(const boost::json::value* rows);
 
-// The member is a JSON string of exactly these bytes.
-bool position_text_is(const boost::json::value* v, std::string_view text);
-
 using PositionFields = RowFields;
 
 // One open position; what a market close sends is the whole size.

@@ -2,6 +2,7 @@
 
 #include "core/date_time.hpp"
 #include "core/json.hpp"
+#include "venues/spot_row_shapes.hpp"
 
 namespace dudovevo {
 
@@ -10,8 +11,7 @@ double RowFields::n(std::string_view key) const { return json_number(json_member
 std::string RowFields::t(std::string_view key) const { return json_text(json_member(row_, key)); }
 
 bool RowFields::is(std::string_view key, std::string_view text) const {
-    const boost::json::value* v = json_member(row_, key);
-    return v != nullptr && v->is_string() && v->get_string() == text;
+    return is_json_text(json_member(row_, key), text);
 }
 
 std::int64_t RowFields::time(std::string_view key) const { return json_time_ms(json_member(row_, key)); }
