@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "core/json.hpp"
-
 namespace dudovevo {
 
 namespace json = boost::json;
