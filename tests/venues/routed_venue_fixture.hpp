@@ -71,6 +71,17 @@ class RoutedVenueTest : public OrderArmTest {
         return requests_since(before);
     }
 
+    // A GRVT trading account id that is no number is refused before anything is sent.
+    template <class Read>
+    void expect_grvt_account_refused(Read read) {
+        const std::size_t before = sent();
+        auto grvt = routed_client("grvt_perp", "key", "12a");
+        const auto refused = read(*grvt);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().text, "Trading account ID должен быть числом (Grvt → API keys)");
+        EXPECT_EQ(sent(), before);
+    }
+
     // The request in the form "METHOD path?query" with the path's host prefix left out.
     static std::string line_of(const RecordedRequest& r) { return r.method + " " + r.target; }
 

@@ -194,12 +194,7 @@ TEST_F(FuturesBalanceTest, FailedRequestsAreTheirErrors) {
     routes_.erase("/dapi/v1/premiumIndex");
     EXPECT_FALSE(balance_of(*coinm));
 
-    const std::size_t before = sent();
-    auto grvt = routed_client("grvt_perp", "key", "12a");
-    const auto bad_account = balance_of(*grvt);
-    ASSERT_FALSE(bad_account);
-    EXPECT_EQ(bad_account.error().text, "Trading account ID должен быть числом (Grvt → API keys)");
-    EXPECT_EQ(sent(), before);
+    expect_grvt_account_refused([this](VenueClient& client) { return balance_of(client); });
 }
 
 }  // namespace

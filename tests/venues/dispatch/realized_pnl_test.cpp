@@ -217,12 +217,7 @@ TEST_F(RealizedPnlTest, FailuresAreErrorsOfTheirRequests) {
     auto coinm = routed_client("binance_coinm");
     EXPECT_FALSE(pnl_of(*coinm, kStart));
 
-    const std::size_t before = sent();
-    auto grvt = routed_client("grvt_perp", "key", "12a");
-    const auto bad_account = pnl_of(*grvt, kStart);
-    ASSERT_FALSE(bad_account);
-    EXPECT_EQ(bad_account.error().text, "Trading account ID должен быть числом (Grvt → API keys)");
-    EXPECT_EQ(sent(), before);
+    expect_grvt_account_refused([this](VenueClient& client) { return pnl_of(client, kStart); });
 }
 
 }  // namespace
