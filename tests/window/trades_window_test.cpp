@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,11 +82,14 @@ std::vector<FakeBinanceVenue::Fill> fills_of(const std::vector<Trip>& trips, con
     return fills;
 }
 
-// The list order of the window: the connections by id, each newest close first.
-[[maybe_unused]] std::vector<Trip> listed(std::vector<Trip> trips, const std::string& symbol = "") {
+// The list order of the window: the connections in the order of the terminal's client map (the sheet
+// says which comes first), each newest close first.
+std::vector<Trip> listed(std::vector<Trip> trips, const std::string& first_connection,
+                         const std::string& symbol = "") {
     std::erase_if(trips, [&](const Trip& t) { return !symbol.empty() && t.symbol != symbol; });
-    std::stable_sort(trips.begin(), trips.end(), [](const Trip& a, const Trip& b) {
-        return a.connection != b.connection ? a.connection < b.connection : a.close_ms > b.close_ms;
+    std::stable_sort(trips.begin(), trips.end(), [&](const Trip& a, const Trip& b) {
+        if (a.connection != b.connection) return a.connection == first_connection;
+        return a.close_ms > b.close_ms;
     });
     return trips;
 }
@@ -168,7 +172,10 @@ class TradesWindowTest : public ::testing::Test {
         return n;
     }
 
-    static constexpr Point kExport{0, 0};
+    // Where the window's widgets are at its default place and size.
+    static constexpr Point kTicker{450, 148};
+    static constexpr Point kNextPage{953, 564};
+    static constexpr Point kExport{1085, 567};
 
     FakeBinanceVenue venue_;
     fs::path folder_;
@@ -176,7 +183,7 @@ class TradesWindowTest : public ::testing::Test {
 };
 
 // Every cell of the sheet's trade rows against the trips, in list order.
-[[maybe_unused]] void expect_rows(const SheetRows& rows, const std::vector<Trip>& trips) {
+void expect_rows(const SheetRows& rows, const std::vector<Trip>& trips) {
     ASSERT_GE(rows.size(), trips.size() + 1);
     EXPECT_EQ(rows[0].at(0).text, "Подключение");
     for (std::size_t i = trips.size() + 1; i < rows.size(); ++i) {
@@ -256,10 +263,43 @@ TEST_F(TradesWindowTest, F3ListsFiltersPagesAndExportsTheClosedTradesOfTheVenue)
         w.settle_until([&] { return shown_trade_rows(w.screenshot()) == 15; }, std::chrono::seconds(20)))
         << w.log();
     picture("page-1");
+    // The pass asked both accounts, signed, only once the window was open.
     const auto asked = venue_.rest_requests("GET", "/fapi/v1/userTrades");
-    ASSERT_FALSE(asked.empty());
+    for (const Account& a : kAccounts) {
+        SCOPED_TRACE(a.name);
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const RecordedRequest& r) {
+            return r.header("X-MBX-APIKEY") == a.api_key;
+        }));
+    }
     for (const RecordedRequest& r : asked)
         EXPECT_NE(r.target.find("signature="), std::string::npos) << r.target;
+
+    // The export holds every trade, not only the page.
+    const SheetRows all = export_sheet("all");
+    ASSERT_GE(all.size(), 2U);
+    ASSERT_FALSE(all[1].empty());
+    const std::string first = all[1][0].text;
+    {
+        SCOPED_TRACE("every trade");
+        expect_rows(all, listed(trips, first));
+    }
+
+    w.click(kNextPage);
+    EXPECT_TRUE(w.settle_until([&] { return shown_trade_rows(w.screenshot()) == 2; })) << "page 2";
+    picture("page-2");
+
+    // A ticker typed into the filter bar keeps that symbol's trades and goes back to the first page.
+    w.click(kTicker);
+    w.type("eth");
+    const std::vector<Trip> eth = listed(trips, first, "ETHUSDT");
+    EXPECT_TRUE(w.settle_until([&] {
+        return shown_trade_rows(w.screenshot()) == static_cast<int>(eth.size());
+    })) << "the filtered list";
+    picture("filtered");
+    {
+        SCOPED_TRACE("the filtered trades");
+        expect_rows(export_sheet("eth"), eth);
+    }
 }
 
 }  // namespace
