@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "shell/frame_palette.hpp"
 #include "shell/theme.hpp"
@@ -28,7 +29,7 @@ constexpr Area kTopBar{0, 0, 1100, 36};
 constexpr Area kBelowTopBar{0, 36, 1100, 872};
 // The support window opens at its first place: the text box, and the top-bar button while unlit.
 constexpr Point kSupportInput{200, 583};
-constexpr Point kChatButton{506, 16};
+constexpr Point kChatButton{606, 16};
 // The community panel along the right edge, under the top bar.
 constexpr Area kChatPanel{780, 36, 1100, 872};
 
@@ -99,19 +100,33 @@ class ChatWindowTest : public ::testing::Test {
     std::unique_ptr<WindowSession> session_;
 };
 
+// Waits until the fake has seen `count` support requests; the release check at start asks the same
+// server, so the plain request count would run ahead.
+bool wait_for_support_requests(const FakeMakerServer& fake, std::size_t count,
+                               std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        std::size_t seen = 0;
+        for (const auto& r : fake.requests()) seen += r.target.starts_with("/api/chat/") ? 1 : 0;
+        if (seen >= count) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 TEST_F(ChatWindowTest, SupportRepliesLightTheTopBarAndShowAsBubbles) {
     fake_.add_support_reply("Здравствуйте! Чем помочь?");
     session_ = std::make_unique<WindowSession>(folder_);
     WindowSession& w = *session_;
     // The first poll comes at once and brings the history without counting it.
-    ASSERT_TRUE(fake_.http().wait_for_requests(1, 10s));
+    ASSERT_TRUE(wait_for_support_requests(fake_, 1, 10s));
     const Rgb lit = rgb_of(palette_.profit);
     const Picture quiet = w.screenshot();
     EXPECT_EQ(count(quiet, kTopBar, lit), 0);
 
     // A reply while the window is closed: the next closed-window poll (the eighth tick) brings it.
     fake_.add_support_reply("Ответ пришёл, пока окно закрыто");
-    ASSERT_TRUE(fake_.http().wait_for_requests(2, 45s));
+    ASSERT_TRUE(wait_for_support_requests(fake_, 2, 45s));
     const Picture unread = shot_until([&](const Picture& p) { return count(p, kTopBar, lit) > 100; });
     keep_picture("support-unread.png");
     const auto button = centre_of(unread, kTopBar, lit);
@@ -131,7 +146,7 @@ TEST_F(ChatWindowTest, SupportRepliesLightTheTopBarAndShowAsBubbles) {
     w.click(kSupportInput);
     w.type("hello");
     w.key("Return");
-    ASSERT_TRUE(fake_.http().wait_for_requests(3, 10s));
+    ASSERT_TRUE(wait_for_support_requests(fake_, 3, 10s));
     const Rgb own = rgb_of(kOwnBubbleColour);
     const Picture sent = shot_until([&](const Picture& p) { return count(p, kBelowTopBar, own) > 1500; });
     keep_picture("support-own.png");
