@@ -5,6 +5,7 @@
 #include "shell/ui/account_section.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/settings_widgets.hpp"
+#include "shell/ui/update_window.hpp"
 
 namespace dudovevo {
 
@@ -19,6 +20,7 @@ void account_tab(DudovevoApp& app, const FramePalette& palette) {
             palette);
     });
     if (action) start_account_action(app, *action);
+    update_settings_section(app, palette);
 }
 
 }  // namespace dudovevo
