@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
-#include "pnl/finrez_summaries.hpp"
 #include "account/row_lists.hpp"
 #include "account/shared_rows.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "market/vornex_fill.hpp"
+#include "pnl/finrez_summaries.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "venues/instrument_catalog.hpp"
 

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 TEST(SelfUpdateLine, Forms) {
     UpdateFields f;
     f.status = "установлена последняя версия (0.4.2)";
-    EXPECT_EQ(self_update_line(f), "version 0.4.2 | установлена последняя версия (0.4.2) | installed into None\n");
+    EXPECT_EQ(self_update_line(f),
+              "version 0.4.2 | установлена последняя версия (0.4.2) | installed into None\n");
     f.status = "версия 0.4.3 установлена — перезапуск";
     f.restart_path = "/Applications/Kestrix \"Dudovevo\".app";
     EXPECT_EQ(self_update_line(f),
@@ -29,7 +30,8 @@ TEST(SelfUpdateLine, Forms) {
 
 class SelfUpdateModeTest : public ::testing::Test {
   protected:
-    SelfUpdateModeTest() : parent_(fs::temp_directory_path() / ("self-update-" + std::to_string(::getpid()))) {
+    SelfUpdateModeTest()
+        : parent_(fs::temp_directory_path() / ("self-update-" + std::to_string(::getpid()))) {
         fs::remove_all(parent_);
         write_bundle(parent_ / "Kestrix Dudovevo.app", "0.4.2", "running");
     }
@@ -51,7 +53,8 @@ class SelfUpdateModeTest : public ::testing::Test {
 };
 
 TEST_F(SelfUpdateModeTest, NothingNewerInstallsNothing) {
-    fake_.route("/api/version", [](const RecordedRequest&) { return FakeResponse{.body = R"({"latest":"0.4.2"})"}; });
+    fake_.route("/api/version",
+                [](const RecordedRequest&) { return FakeResponse{.body = R"({"latest":"0.4.2"})"}; });
     const std::string before = tree_digest(parent_);
     EXPECT_EQ(run(), "version 0.4.2 | установлена последняя версия (0.4.2) | installed into None\n");
     EXPECT_EQ(tree_digest(parent_), before);
@@ -60,7 +63,8 @@ TEST_F(SelfUpdateModeTest, NothingNewerInstallsNothing) {
 TEST_F(SelfUpdateModeTest, InstallsIntoTheBundleAndDoesNotRelaunch) {
     const std::string package = make_zip(bundle_entries("Kestrix Dudovevo.app", "0.4.3"));
     const std::string reply = R"({"latest":"0.4.3","url":")" + fake_.base() + R"(/pkg/u.zip","sha256":")" +
-                              sha256_hex(package) + R"(","sig":")" + key_.sign_hex(sha256_raw(package)) + R"("})";
+                              sha256_hex(package) + R"(","sig":")" + key_.sign_hex(sha256_raw(package)) +
+                              R"("})";
     fake_.route("/api/version", [reply](const RecordedRequest&) { return FakeResponse{.body = reply}; });
     fake_.route("/pkg/u.zip", [package](const RecordedRequest&) { return FakeResponse{.body = package}; });
     const fs::path bundle = parent_ / "Kestrix Dudovevo.app";

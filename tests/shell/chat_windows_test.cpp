@@ -71,7 +71,6 @@ TEST(ChatTopBar, SupportLabelShowsTheUnreadCount) {
 // The windows' bodies drawn headless against the fake server.
 class ChatWindowsTest : public AppTest {
   protected:
-
     ChatWindowsTest() {
         app_.support_chat->secret = std::string(48, 'b');
         ImGuiIO& io = ImGui::GetIO();
