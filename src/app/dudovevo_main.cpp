@@ -15,18 +15,22 @@
 #include "core/runtime.hpp"
 #include "diagnostics/bnsyms_mode.hpp"
 #include "diagnostics/book_mode.hpp"
+#include "diagnostics/check_mode.hpp"
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
+#include "diagnostics/self_update_mode.hpp"
+#include "diagnostics/trades_mode.hpp"
+#include "diagnostics/vprobe_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
-#include "shell/server_chats.hpp"
 #include "shell/ui/app_window.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
 #include "transport/proxy_registry.hpp"
+#include "venues/vornex/web_access.hpp"
 
 namespace dudovevo {
 
@@ -57,12 +61,12 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--feeds", feeds_mode},
     {"--bnsyms", bnsyms_mode},
     {"--wsprobe", run_wsprobe_mode},
-    {"--vprobe", not_in_this_build},
-    {"--check", not_in_this_build},
-    {"--trades", not_in_this_build},
+    {"--vprobe", run_vprobe_mode},
+    {"--check", run_check_mode},
+    {"--trades", run_trades_mode},
     {"--account", not_in_this_build},
     {"--chat", not_in_this_build},
-    {"--self-update", not_in_this_build},
+    {"--self-update", self_update_mode},
     {"--proxy-check", proxy_check_mode},
 }};
 // clang-format on
@@ -72,7 +76,6 @@ constexpr std::array<Mode, 11> kModes = {{
 int open_window(Runtime& runtime, std::span<const std::string> args, std::shared_ptr<VornexWebClient> web) {
     DudovevoApp app(runtime);
     load_app_state(app);
-    start_server_chats(app);
     adopt_vornex_client(app, std::move(web));
     check_keys_on_connect(app);
     connect_saved_connections(app);
@@ -104,6 +107,13 @@ int dudovevo_main(int argc, char** argv) {
 
     // The summary holds lengths only, so the token never reaches standard error. Without a client
     // the program goes on without the Vornex venue rather than stopping.
+    // The installed web session is released before the runtime its connections were opened on.
+    struct WebAccessRelease {
+        WebAccessRelease() = default;
+        WebAccessRelease(const WebAccessRelease&) = delete;
+        WebAccessRelease& operator=(const WebAccessRelease&) = delete;
+        ~WebAccessRelease() { install_vornex_web_access(nullptr); }
+    } const release_web_access;
     std::shared_ptr<VornexWebClient> web = new_vornex_web_client();
     if (web) {
         const std::string line = "session: " + vornex_session_summary(*web) + "\n";

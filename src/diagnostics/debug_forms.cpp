@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <vector>
 
 #include "core/text.hpp"
 
@@ -161,6 +162,16 @@ std::string debug_number(double x) {
 std::string plain_number(double x) {
     if (auto special = non_finite(x)) return *special;
     return shortest_fixed(x);
+}
+
+std::string plain_number(double x, int decimals) {
+    if (auto special = non_finite(x)) return *special;
+    // Enough room for the 309 whole digits of the largest double and the decimals asked for.
+    std::vector<char> buf(static_cast<std::size_t>(std::max(decimals, 0)) + 330);
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed,
+                                         std::max(decimals, 0));
+    if (ec != std::errc()) return {};
+    return std::string(buf.data(), end);
 }
 
 std::size_t char_count(std::string_view text) {

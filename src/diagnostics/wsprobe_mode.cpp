@@ -92,7 +92,7 @@ milliseconds remaining(Clock::time_point end) {
     return std::max(milliseconds(0), std::chrono::ceil<milliseconds>(end - Clock::now()));
 }
 
-constexpr std::string_view kElapsed = "Err(Elapsed(()))";
+std::string elapsed() { return debug_err("Elapsed(())"); }
 
 // The outcome in its printed form.
 asio::awaitable<std::string> run_probe(ProbeTarget target, WsProbeLimits limits,
@@ -107,8 +107,7 @@ asio::awaitable<std::string> run_probe(ProbeTarget target, WsProbeLimits limits,
 
     // A step that failed once the limit had passed was cut short by it.
     const auto failure = [&](const Error& error) {
-        return Clock::now() >= overall_end ? std::string(kElapsed)
-                                           : "Ok(Err(" + debug_text(error.text) + "))";
+        return Clock::now() >= overall_end ? elapsed() : debug_ok(debug_result(Result<void>(error)));
     };
 
     auto ws = co_await connect_websocket_direct(target.url, timeouts());
@@ -123,7 +122,7 @@ asio::awaitable<std::string> run_probe(ProbeTarget target, WsProbeLimits limits,
     asio::steady_timer pause(co_await asio::this_coro::executor);
     const Clock::time_point window_end = Clock::now() + limits.window;
     while (Clock::now() < window_end) {
-        if (Clock::now() >= overall_end) co_return std::string(kElapsed);
+        if (Clock::now() >= overall_end) co_return elapsed();
         const Clock::time_point slot_end = std::min(Clock::now() + limits.wait, overall_end);
         auto message = co_await ws->read(remaining(slot_end));
         if (!message) {
@@ -140,7 +139,7 @@ asio::awaitable<std::string> run_probe(ProbeTarget target, WsProbeLimits limits,
             preview += " || ";
         }
     }
-    co_return "Ok(Ok((" + std::to_string(count) + ", " + debug_text(preview) + ")))";
+    co_return debug_ok(debug_ok(debug_pair(count, preview)));
 }
 
 asio::awaitable<void> probe_into(std::string argument, std::string* block) {

@@ -2,14 +2,19 @@
 
 namespace dudovevo {
 
+UpdateFields UpdateState::copy() const {
+    const std::lock_guard lock(mutex_);
+    return fields_;
+}
+
 std::optional<UpdateInfo> UpdateState::info() const {
     const std::lock_guard lock(mutex_);
-    return info_;
+    return fields_.info;
 }
 
 void UpdateState::set_info(std::optional<UpdateInfo> info) {
     const std::lock_guard lock(mutex_);
-    info_ = info;
+    fields_.info = std::move(info);
 }
 
 bool required_update_pending(const UpdateState& state) {

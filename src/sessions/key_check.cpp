@@ -3,9 +3,11 @@
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "sessions/venue_clock.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/binance/account.hpp"
 #include "venues/bybit/account.hpp"
 #include "venues/dispatch/balance_request.hpp"
+#include "venues/dispatch/futures_balance.hpp"
 #include "venues/dispatch/instrument_list.hpp"
 #include "venues/dispatch/verify_keys.hpp"
 #include "venues/grvt/account.hpp"
@@ -79,36 +81,6 @@ boost::asio::awaitable<Result<void>> load_grvt_instruments(VenueSession& session
     co_return Result<void>{};
 }
 
-boost::asio::awaitable<Result<json::value>> send_balance_call(VenueSession& session, BalanceCall call) {
-    switch (call.road) {
-        case BalanceRoad::Signed:
-            co_return co_await session.signed_request(std::move(call.call.method), std::move(call.call.path),
-                                                      std::move(call.call.query), std::move(call.call.body));
-        case BalanceRoad::HyperliquidInfo: {
-            auto request = parse_json(call.call.body);
-            if (!request) co_return request.error();
-            co_return co_await hyperliquid::hyperliquid_info(session, std::move(*request));
-        }
-        case BalanceRoad::None: co_return json::value(json::array());
-    }
-    co_return json::value();
-}
-
-boost::asio::awaitable<Result<json::value>> request_futures_balance(VenueSession& session) {
-    auto call = futures_balance_call(session.venue(), session.keys().api_key, session.keys().passphrase);
-    if (!call) co_return call.error();
-    auto account = co_await send_balance_call(session, std::move(*call));
-    if (!account) co_return account.error();
-    if (session.venue() != VenueId::BinanceCoinm) co_return account;
-    // The coin balances are worth their mark prices; without the prices they count as nothing.
-    auto marks = co_await session.public_get_json(endpoint(Endpoint::BinanceCoinmRest) +
-                                                  std::string(binance::kPremiumIndexPath));
-    json::object both;
-    both["account"] = std::move(*account);
-    both["marks"] = marks ? std::move(*marks) : json::value(json::array());
-    co_return json::value(std::move(both));
-}
-
 boost::asio::awaitable<Result<json::value>> request_spot_balances(VenueSession& session,
                                                                   SpotPairCache& caches) {
     std::string account_id;
@@ -142,7 +114,7 @@ boost::asio::awaitable<std::string> wallet_check(VenueClient& client, const KeyC
         auto account = grvt::futures_balance_call(client.keys().passphrase);
         if (!account) co_return labelled(label, account.error().text);
     }
-    auto balance = co_await request_futures_balance(client);
+    auto balance = co_await venue_futures_balance(client);
     if (!balance) {
         co_return hyperliquid ? labelled(label, "адрес кошелька не подошёл: " + balance.error().text)
                               : keys_refused_text(label, balance.error().text);
@@ -170,7 +142,7 @@ boost::asio::awaitable<std::string> venue_verify_keys(VenueClient& client) {
             co_return key_check_reply_text(arm, label, *payload);
         }
         case KeyCheckRoad::FuturesBalance: {
-            auto balance = co_await request_futures_balance(client);
+            auto balance = co_await venue_futures_balance(client);
             if (!balance) co_return keys_refused_text(label, balance.error().text);
             co_return labelled(label, arm.success);
         }

@@ -34,10 +34,7 @@ boost::asio::awaitable<Result<void>> load_contract_specs(VenueSession& session);
 boost::asio::awaitable<Result<void>> load_hl_coins(VenueSession& session);
 boost::asio::awaitable<Result<void>> load_grvt_instruments(VenueSession& session);
 
-// The request side of the balance reads: the venue's payload, or the error text of the request. For
-// COIN-M it is {"account": the account reply, "marks": the premium-index list, [] when that failed}.
-boost::asio::awaitable<Result<boost::json::value>> send_balance_call(VenueSession& session, BalanceCall call);
-boost::asio::awaitable<Result<boost::json::value>> request_futures_balance(VenueSession& session);
+// The request side of the spot balance read: the venue's payload, or the error text of the request.
 boost::asio::awaitable<Result<boost::json::value>> request_spot_balances(VenueSession& session,
                                                                          SpotPairCache& caches);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/data_dir.hpp"
 #include "core/file_io.hpp"
@@ -106,18 +108,25 @@ std::optional<VornexSession> session_from_cookie_text(std::string_view cleaned, 
     return current;
 }
 
-std::optional<std::string> find_c_token(std::string_view cookie_text) {
+std::vector<std::string> find_c_tokens(std::string_view cookie_text) {
+    std::vector<std::string> tokens;
     std::size_t start = 0;
     while (start <= cookie_text.size()) {
         const auto end = std::min(cookie_text.find(';', start), cookie_text.size());
         const std::string_view piece = trim(cookie_text.substr(start, end - start));
         if (piece.starts_with("c_token=")) {
             const std::string_view value = trim(piece.substr(8));
-            if (!value.empty()) return std::string(value);
+            if (!value.empty()) tokens.emplace_back(value);
         }
         start = end + 1;
     }
-    return std::nullopt;
+    return tokens;
+}
+
+std::optional<std::string> find_c_token(std::string_view cookie_text) {
+    std::vector<std::string> tokens = find_c_tokens(cookie_text);
+    if (tokens.empty()) return std::nullopt;
+    return std::move(tokens.front());
 }
 
 std::string vornex_session_summary(const VornexSession& s) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.hpp"
 
@@ -33,6 +34,8 @@ std::optional<VornexSession> session_from_cookie_text(std::string_view cleaned, 
 
 // The first non-empty "c_token=" value of a ";"-separated cookie text.
 std::optional<std::string> find_c_token(std::string_view cookie_text);
+// Every non-empty "c_token=" value, trimmed, in the order of the text.
+std::vector<std::string> find_c_tokens(std::string_view cookie_text);
 
 // Lengths only: the values are secrets and never printed.
 std::string vornex_session_summary(const VornexSession& session);

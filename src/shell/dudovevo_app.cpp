@@ -4,6 +4,8 @@
 
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
+#include "pnl/finrez_file.hpp"
+#include "pnl/trades_reset.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/proxy_reapply.hpp"
 #include "transport/proxy_registry.hpp"
@@ -48,6 +50,8 @@ void load_app_state(DudovevoApp& app) {
     app.saved_theme = app.theme;
     app.utc_offset_hours = local_utc_offset_hours();
     app.hotkeys.hotkey_bindings = load_hotkeys();
+    app.finrez_settings = load_finrez_settings();
+    app.trades_reset_ms = load_trades_reset();
 
     app.proxy_map = build_proxy_map(app.connections, app.proxies);
     install_proxy_registry(app.proxy_map);

@@ -10,6 +10,7 @@
 
 #include "account/refresh_flag.hpp"
 #include "account/row_lists.hpp"
+#include "account/shared_rows.hpp"
 #include "core/connections.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
@@ -17,6 +18,11 @@
 #include "ladder/hotkey_dispatch.hpp"
 #include "ladder/ladder_column.hpp"
 #include "ladder/ladder_view_settings.hpp"
+#include "market/vornex_fill.hpp"
+#include "pnl/finrez_settings.hpp"
+#include "pnl/finrez_summaries.hpp"
+#include "pnl/trade_history.hpp"
+#include "pnl/trade_history_pass.hpp"
 #include "services/community_chat.hpp"
 #include "services/support_chat.hpp"
 #include "services/update_state.hpp"
@@ -25,6 +31,7 @@
 #include "shell/prefs.hpp"
 #include "shell/proxy_edits.hpp"
 #include "shell/theme.hpp"
+#include "shell/trades_model.hpp"
 #include "trading/connect_connection.hpp"
 #include "trading/leverage_sync.hpp"
 #include "transport/proxy_check.hpp"
@@ -103,10 +110,12 @@ struct DudovevoApp {
 
     // What the update check knows of newer releases; the order guard refuses while one is mandatory.
     std::shared_ptr<UpdateState> update_state = std::make_shared<UpdateState>();
-    bool update_open = false;  // the update window is shown
+    bool update_open = false;      // the update window is shown
+    TaskHandle update_check_task;  // the hourly release check, started with the window
+    bool close_requested = false;  // the frame asks the window to close (after an installed update)
 
     // The support chat and the community chat, shared with their poll loops and send tasks; the
-    // window start loads the identity and starts the loops (start_server_chats).
+    // window, once up, loads the identity and starts the loops (start_server_chats).
     std::shared_ptr<SupportChatState> support_chat = std::make_shared<SupportChatState>();
     std::shared_ptr<CommunityState> community = new_community_state();
     SessionTokenSource session_token;  // the account's token; unset or empty while signed out
@@ -127,7 +136,19 @@ struct DudovevoApp {
     bool help_open = false;
     bool trades_open = false;
     bool finrez_open = false;
-    std::optional<std::int64_t> finrez_refreshed_at;  // none: refresh while the window is open
+    std::optional<std::int64_t> finrez_refreshed_at;  // monotonic ms; none: refresh while the window is open
+
+    // Balances, P&L and closed trades: the shared results of their tasks and what the two windows keep.
+    std::shared_ptr<FinrezSummaries> finrez_summaries = std::make_shared<FinrezSummaries>();
+    FinrezSettingsMap finrez_settings;                // finrez.json
+    std::vector<std::uint32_t> finrez_collapsed_ids;  // folded blocks of the "Финрез" window
+    std::shared_ptr<TradeHistory> trade_history = std::make_shared<TradeHistory>();
+    TradeHistoryPass trade_history_passes;  // when the trades window last reloaded, and each connection
+    std::shared_ptr<SharedRows<VornexFill>> vornex_fills = std::make_shared<SharedRows<VornexFill>>();
+    // Set once the first Vornex fills were stored: an empty list then means no trades, not loading.
+    std::shared_ptr<std::atomic<bool>> vornex_fills_loaded = std::make_shared<std::atomic<bool>>(false);
+    std::int64_t trades_reset_ms = 0;  // trades_reset
+    TradesFilter trades_filter;
 
     // The settings window's forms, kept here so a half-typed form survives closing the window.
     ConnectionDraft connection_draft;                 // the add form

@@ -1,10 +1,12 @@
 #include "trading/account_fetch.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "sessions/binance_session.hpp"
 #include "sessions/bybit_session.hpp"
+#include "sessions/spot_orders.hpp"
 #include "trading/spot_account_fetch.hpp"
 #include "venues/binance/account.hpp"
 #include "venues/bybit/account.hpp"
@@ -86,7 +88,18 @@ boost::asio::awaitable<Result<OpenOrderList>> fetch_open_orders(ConnectionClient
         }
         case Kind::Spot: {
             const auto spot = client.spot();
-            const auto venue = spot->kind() == SpotKind::VenueSpot ? client.venue_client() : nullptr;
+            switch (spot->kind()) {
+                case SpotKind::BinanceSpot: {
+                    auto binance = std::get<std::shared_ptr<BinanceClient>>(spot->inner);
+                    co_return co_await binance_spot_open_orders(*binance, connection_id);
+                }
+                case SpotKind::BybitSpot: {
+                    auto bybit = std::get<std::shared_ptr<BybitClient>>(spot->inner);
+                    co_return co_await bybit_spot_open_orders(*bybit, connection_id);
+                }
+                case SpotKind::VenueSpot: break;
+            }
+            const auto venue = client.venue_client();
             if (venue == nullptr) co_return unsupported("ордера", client.venue());
             co_return co_await spot_open_orders(*venue, spot->pairs, connection_id);
         }

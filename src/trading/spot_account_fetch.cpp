@@ -7,13 +7,14 @@
 #include "core/json.hpp"
 #include "sessions/key_check.hpp"
 #include "transport/url_escape.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/binance/account.hpp"
+#include "venues/binance/spot_account.hpp"
 #include "venues/bybit/account.hpp"
+#include "venues/bybit/spot_account.hpp"
 #include "venues/dispatch/spot_balances.hpp"
 #include "venues/dispatch/spot_fills.hpp"
 #include "venues/instrument_reading.hpp"
-#include "venues/spot_balance_readers.hpp"
-#include "venues/spot_fill_readers.hpp"
 #include "venues/venue_labels.hpp"
 
 namespace dudovevo {
@@ -64,7 +65,7 @@ boost::asio::awaitable<Result<std::vector<SpotBalanceRow>>> holding_balances(
             if (!account) co_return account.error();
             const auto* balances = array_member(*account, "balances");
             if (balances == nullptr) co_return Error{std::string(kUnexpectedReply)};
-            co_return read_asset_balance(balances);
+            co_return binance::read_asset_balance(balances);
         }
         case SpotKind::BybitSpot: {
             auto bybit = std::get<std::shared_ptr<BybitClient>>(spot->inner);
@@ -75,7 +76,7 @@ boost::asio::awaitable<Result<std::vector<SpotBalanceRow>>> holding_balances(
             const auto* list = array_member(*wallet, "list");
             if (list == nullptr) co_return Error{std::string(kUnexpectedReply)};
             if (list->empty()) co_return std::vector<SpotBalanceRow>{};
-            co_return read_bybit_coin_balance(array_member(list->front(), "coin"));
+            co_return bybit::read_bybit_coin_balance(array_member(list->front(), "coin"));
         }
         case SpotKind::VenueSpot: co_return co_await fetch_spot_balances(std::move(spot));
     }
@@ -95,8 +96,8 @@ boost::asio::awaitable<Result<std::vector<BuyFill>>> holding_buys(std::shared_pt
             if (!trades) co_return trades.error();
             auto rows = rows_or_error(trades->if_array());
             if (!rows) co_return rows.error();
-            std::stable_sort(rows->begin(), rows->end(), compare_by_time);
-            co_return read_binance_spot_fill(*rows);
+            std::stable_sort(rows->begin(), rows->end(), binance::compare_by_time);
+            co_return binance::read_binance_spot_fill(*rows);
         }
         case SpotKind::BybitSpot: {
             auto bybit = std::get<std::shared_ptr<BybitClient>>(spot->inner);
@@ -106,8 +107,8 @@ boost::asio::awaitable<Result<std::vector<BuyFill>>> holding_buys(std::shared_pt
             if (!result) co_return result.error();
             auto rows = rows_or_error(array_member(*result, "list"));
             if (!rows) co_return rows.error();
-            std::stable_sort(rows->begin(), rows->end(), compare_by_exec_time);
-            co_return read_bybit_spot_fill(*rows);
+            std::stable_sort(rows->begin(), rows->end(), bybit::compare_by_exec_time);
+            co_return bybit::read_bybit_spot_fill(*rows);
         }
         case SpotKind::VenueSpot: {
             auto fills = co_await fetch_spot_fills(std::move(spot), std::move(symbol));
@@ -168,7 +169,7 @@ boost::asio::awaitable<Result<std::vector<SpotFill>>> fetch_spot_fills(std::shar
                 co_await binance_signed_json(*binance, std::move(method), std::move(path), std::move(params));
             if (!trades) co_return trades.error();
             if (!trades->is_array()) co_return Error{std::string(kUnexpectedReply)};
-            fills = read_binance_fill_row(trades->if_array());
+            fills = binance::read_binance_fill_row(trades->if_array());
             break;
         }
         case SpotKind::BybitSpot: {
@@ -179,7 +180,7 @@ boost::asio::awaitable<Result<std::vector<SpotFill>>> fetch_spot_fills(std::shar
             if (!result) co_return result.error();
             const auto* list = array_member(*result, "list");
             if (list == nullptr) co_return Error{std::string(kUnexpectedReply)};
-            fills = read_bybit_fill_row(list);
+            fills = bybit::read_bybit_fill_row(list);
             break;
         }
         case SpotKind::VenueSpot: {

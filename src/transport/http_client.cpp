@@ -269,12 +269,12 @@ struct Exchange {
     bool reusable = false;      // the connection may carry another request
 };
 
-Error read_error(const error_code& ec, bool head_done) {
+Error read_error(const error_code& ec, bool head_done, std::size_t body_limit = kMaxResponseBody) {
     if (ec == http::error::header_limit) {
         return Error{"response head over " + std::to_string(kMaxResponseHead) + " bytes"};
     }
     if (ec == http::error::body_limit) {
-        return Error{"response body over " + std::to_string(kMaxResponseBody) + " bytes"};
+        return Error{"response body over " + std::to_string(body_limit) + " bytes"};
     }
     const bool closed = ec == http::error::end_of_stream || ec == http::error::partial_message ||
                         ec == asio::error::eof || ec == ssl::error::stream_truncated;
@@ -285,7 +285,8 @@ Error read_error(const error_code& ec, bool head_done) {
     return Error{"reading the response failed: " + ec.message()};
 }
 
-Result<HttpResponse> finish_response(http::response<http::string_body>&& message, Clock::time_point head) {
+Result<HttpResponse> finish_response(http::response<http::string_body>&& message, Clock::time_point head,
+                                     std::size_t body_limit) {
     HttpResponse out;
     out.status = static_cast<int>(message.result_int());
     out.reason = std::string(message.reason());
@@ -298,7 +299,7 @@ Result<HttpResponse> finish_response(http::response<http::string_body>&& message
     }
     out.body = std::move(message.body());
     if (gzip && !out.body.empty()) {
-        auto plain = gunzip(out.body, kMaxResponseBody);
+        auto plain = gunzip(out.body, body_limit);
         if (!plain) return Error{"cannot decode the gzip body: " + plain.error().text};
         out.body = std::move(*plain);
         // The headers now describe the body as it is handed over.
@@ -307,6 +308,32 @@ Result<HttpResponse> finish_response(http::response<http::string_body>&& message
         });
     }
     return out;
+}
+
+// How the body is read: its bound, and who hears of each piece.
+struct BodyReading {
+    std::size_t limit = kMaxResponseBody;
+    const std::function<void(std::size_t, std::optional<std::uint64_t>)>* progress = nullptr;
+    bool keep_head = false;  // a body lost after the head gives the head alone
+};
+
+// The body piece by piece, telling the progress callback after each read.
+template <class Stream>
+asio::awaitable<std::optional<Error>> read_body_in_pieces(Stream& stream, boost::beast::flat_buffer& buffer,
+                                                          http::response_parser<http::string_body>& parser,
+                                                          BodyReading reading, Clock::time_point deadline) {
+    std::optional<std::uint64_t> stated;
+    if (const auto length = parser.content_length()) stated = *length;
+    // Once before any read: the caller learns that the head is in.
+    (*reading.progress)(parser.get().body().size(), stated);
+    while (!parser.is_done()) {
+        auto piece =
+            co_await with_deadline(http::async_read_some(stream, buffer, parser, use_tuple), deadline);
+        if (!piece) co_return Error{std::string(kTimedOut)};
+        if (const auto& [ec, n] = *piece; ec) co_return read_error(ec, true, reading.limit);
+        (*reading.progress)(parser.get().body().size(), stated);
+    }
+    co_return std::nullopt;
 }
 
 // The status line and headers of a response whose body is lost.
@@ -324,7 +351,7 @@ HttpResponse head_only(const http::response<http::string_body>& message, Clock::
 
 template <class Stream>
 asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& buffer, Message& message,
-                                   Clock::time_point deadline, bool keep_head) {
+                                   Clock::time_point deadline, BodyReading reading) {
     Exchange out;
     auto written = co_await with_deadline(http::async_write(stream, message, use_tuple), deadline);
     if (!written) {
@@ -342,7 +369,7 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
     for (;;) {
         parser.emplace();
         parser->header_limit(static_cast<std::uint32_t>(kMaxResponseHead));
-        parser->body_limit(kMaxResponseBody);
+        parser->body_limit(reading.limit);
         if (message.method() == http::verb::head) parser->skip(true);
         auto head =
             co_await with_deadline(http::async_read_header(stream, buffer, *parser, use_tuple), deadline);
@@ -351,7 +378,7 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
             co_return out;
         }
         if (const auto& [ec, n] = *head; ec) {
-            out.result = read_error(ec, false);
+            out.result = read_error(ec, false, reading.limit);
             co_return out;
         }
         const unsigned status = parser->get().result_int();
@@ -367,10 +394,20 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
     }
     const Clock::time_point head_received = Clock::now();
 
-    if (!parser->is_done()) {
+    if (!parser->is_done() && reading.progress != nullptr && *reading.progress) {
+        auto failed = co_await read_body_in_pieces(stream, buffer, *parser, reading, deadline);
+        if (failed) {
+            if (reading.keep_head) {
+                out.result = head_only(parser->get(), head_received);
+            } else {
+                out.result = std::move(*failed);
+            }
+            co_return out;
+        }
+    } else if (!parser->is_done()) {
         auto body = co_await with_deadline(http::async_read(stream, buffer, *parser, use_tuple), deadline);
         if (!body) {
-            if (keep_head) {
+            if (reading.keep_head) {
                 out.result = head_only(parser->get(), head_received);
             } else {
                 out.result = Error{std::string(kTimedOut)};
@@ -378,18 +415,18 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
             co_return out;
         }
         if (const auto& [ec, n] = *body; ec) {
-            if (keep_head) {
+            if (reading.keep_head) {
                 out.result = head_only(parser->get(), head_received);
             } else {
-                out.result = read_error(ec, true);
+                out.result = read_error(ec, true, reading.limit);
             }
             co_return out;
         }
     }
     const bool keep_alive = parser->keep_alive() && parser->get().result_int() != 101;
-    auto head_copy =
-        keep_head ? std::optional<HttpResponse>(head_only(parser->get(), head_received)) : std::nullopt;
-    out.result = finish_response(parser->release(), head_received);
+    auto head_copy = reading.keep_head ? std::optional<HttpResponse>(head_only(parser->get(), head_received))
+                                       : std::nullopt;
+    out.result = finish_response(parser->release(), head_received, reading.limit);
     out.reusable = keep_alive && out.result.has_value();
     if (!out.result && head_copy) out.result = std::move(*head_copy);
     co_return out;
@@ -402,7 +439,8 @@ asio::awaitable<Result<HttpResponse>> send_on(std::shared_ptr<HttpClient::Impl> 
     auto message = build_message(request, *target);
     if (!message) co_return message.error();
     const std::string key = target->pool_key();
-    const bool keep_head = request.keep_head_on_body_failure;
+    const BodyReading reading{request.body_limit.value_or(kMaxResponseBody), &request.on_body_progress,
+                              request.keep_head_on_body_failure};
 
     for (bool first = true;; first = false) {
         std::unique_ptr<Connection> connection = first ? impl->take(key) : nullptr;
@@ -414,9 +452,9 @@ asio::awaitable<Result<HttpResponse>> send_on(std::shared_ptr<HttpClient::Impl> 
         // Two statements, not one conditional: g++ 12 mishandles co_await inside ?:.
         Exchange done;
         if (connection->tls) {
-            done = co_await exchange(*connection->tls, connection->buffer, *message, deadline, keep_head);
+            done = co_await exchange(*connection->tls, connection->buffer, *message, deadline, reading);
         } else {
-            done = co_await exchange(*connection->plain, connection->buffer, *message, deadline, keep_head);
+            done = co_await exchange(*connection->plain, connection->buffer, *message, deadline, reading);
         }
         // A kept connection the server had just closed: nothing reached it, so once more on a
         // fresh one. Any later failure is final, since the server may have acted on the request.

@@ -3,6 +3,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,11 @@ struct HttpRequest {
     std::string body;
     // Bounds the whole request, connecting included; without one kDefaultRequestTimeout does.
     std::optional<std::chrono::milliseconds> timeout;
+    // A larger (or smaller) bound for the body than kMaxResponseBody, for a big download.
+    std::optional<std::size_t> body_limit{};
+    // Called after each piece of the body arrived: the bytes so far and the length the head stated
+    // (none without one). Runs on the request's own strand; it must not block.
+    std::function<void(std::size_t received, std::optional<std::uint64_t> stated)> on_body_progress{};
     // When the head arrived but the body could not be read (a break, the time-out, a bad gzip), hand
     // back the head with an empty body and body_failed set instead of an error, so the caller can tell
     // an answer it could not read from no answer at all.

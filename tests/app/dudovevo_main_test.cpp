@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/endpoints.hpp"
 #include "support/temp_home.hpp"
 
 namespace dudovevo {
@@ -28,6 +31,8 @@ Outcome run_main(std::vector<std::string> args) {
     testing::internal::CaptureStderr();
     const int status = dudovevo_main(static_cast<int>(args.size()), argv.data());
     std::string err = testing::internal::GetCapturedStderr();
+    // The endpoint settings in force are named first; they are not what the branch wrote.
+    while (err.starts_with("endpoint override: ")) err.erase(0, err.find('\n') + 1);
     std::string session;
     if (err.starts_with("session: ")) {
         const auto end = err.find('\n');
@@ -37,11 +42,18 @@ Outcome run_main(std::vector<std::string> args) {
     return {status, session, err};
 }
 
-class DudovevoMain : public TempHomeTest {};
+// The Vornex web API is a closed port on this machine, so the modes that use it fail at once.
+class DudovevoMain : public TempHomeTest {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(temp_home().data_folder());
+        std::ofstream(temp_home().data_folder() / "endpoints.json")
+            << R"({")" << endpoint_row(Endpoint::VornexWebApi).base << R"(":"http://127.0.0.1:1"})";
+    }
+};
 
 TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
-    const std::vector<std::string> options = {"--vprobe",  "--check", "--trades",
-                                              "--account", "--chat",  "--self-update"};
+    const std::vector<std::string> options = {"--account", "--chat"};
     for (const auto& option : options) {
         SCOPED_TRACE(option);
         const Outcome out = run_main({option});
@@ -52,16 +64,21 @@ TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
 }
 
 TEST_F(DudovevoMain, ModeArgumentsDoNotChangeTheDispatch) {
+    testing::internal::CaptureStdout();
     const Outcome out = run_main({"--check", "binance:BTCUSDT", "0.1"});
-    EXPECT_EQ(out.status, 2);
-    EXPECT_EQ(out.err, "dudovevo: --check is not available in this build yet\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(printed.starts_with("c_token entries in cookie: 0 (lengths [])\n")) << printed;
 }
 
 // The start always says what session it has, in lengths only: the token never reaches standard error.
 TEST_F(DudovevoMain, TheStartWritesTheSessionLineWithoutTheToken) {
     ::setenv("VN_COOKIE", "c_token=TOKENSECRET123; d=device7", 1);
+    testing::internal::CaptureStdout();
     const Outcome out = run_main({"--check"});
+    const std::string printed = testing::internal::GetCapturedStdout();
     ::unsetenv("VN_COOKIE");
+    EXPECT_EQ(printed.find("TOKENSECRET123"), std::string::npos) << printed;
     EXPECT_TRUE(out.session.starts_with("session: ")) << out.session;
     EXPECT_TRUE(out.session.ends_with("\n"));
     EXPECT_EQ(out.session.find("TOKENSECRET123"), std::string::npos) << out.session;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dudovevo {
 namespace {
@@ -77,6 +79,53 @@ TEST(DebugFormsTest, OptionalsShowTheValueInDebugForm) {
     EXPECT_EQ(debug_optional(std::optional<std::int64_t>()), "None");
     EXPECT_EQ(debug_optional(std::optional<std::int64_t>(-12)), "Some(-12)");
     EXPECT_EQ(debug_optional(std::optional<std::string_view>("a\"b")), R"(Some("a\"b"))");
+}
+
+TEST(DebugFormsTest, ResultsPairsListsFlagsAndPaths) {
+    using Id = std::optional<std::string>;
+    const std::vector<std::uint32_t> no_items;
+    const std::vector<std::uint32_t> items = {32, 40};
+    struct Case {
+        const char* name;
+        std::string form;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ok with an id", debug_form(Result<Id>(Id("id"))), R"(Ok(Some("id")))"},
+        {"ok without", debug_form(Result<Id>(Id())), "Ok(None)"},
+        {"error", debug_form(Result<Id>(Error{"нет ключа \"x\""})), R"(Err("нет ключа \"x\""))"},
+        {"ok void", debug_form(Result<void>()), "Ok(())"},
+        {"pair", debug_pair(std::uint32_t{0}, std::string()), R"((0, ""))"},
+        {"empty list", debug_form(no_items), "[]"},
+        {"list", debug_form(items), "[32, 40]"},
+        {"nested", debug_form(std::vector<Id>{Id("a"), Id()}), R"([Some("a"), None])"},
+        {"true", debug_form(true), "true"},
+        {"false", debug_form(false), "false"},
+        {"path", debug_form(std::filesystem::path("/tmp/\"Биржа\"/a.json")), R"("/tmp/\"Биржа\"/a.json")"},
+        {"error of a success", debug_error_of(Result<int>(1)), "None"},
+        {"error of a failure", debug_error_of(Result<int>(Error{"HTTP 401: {}"})), R"(Some("HTTP 401: {}"))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.form, c.expected);
+    }
+}
+
+TEST(DebugFormsTest, PlainFormWithDecimalsRoundsTheBinaryValue) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.675, 2, "2.67"},  // 2.67499999999999982236431605997495353221893310546875
+        {9.8, 4, "9.8000"}, {100.0, 2, "100.00"}, {-0.125, 2, "-0.12"},
+        {0.5, 0, "0"},      {1.5, 0, "2"},        {1e20, 1, "100000000000000000000.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(plain_number(c.value, c.decimals), c.text);
+    }
 }
 
 TEST(DebugFormsTest, FieldWidthsCountCharacters) {

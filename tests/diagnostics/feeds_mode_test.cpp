@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/awaitable.hpp>
 #include <chrono>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
+#include "core/task.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/fake_ws_server.hpp"
 #include "transport/proxy_registry.hpp"
@@ -207,6 +210,98 @@ TEST_F(FeedsProbeOkxTest, PrintsTheFeedsBookWithTheInstrumentMetadata) {
     const auto requests = http_.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/api/v5/public/instruments?instType=SWAP");
+}
+
+}  // namespace
+}  // namespace dudovevo
+
+namespace dudovevo {
+namespace {
+
+std::string binance_row(const std::string& symbol, const std::string& extra, const std::string& tick,
+                        const std::string& step) {
+    return R"({"symbol":")" + symbol + R"(","status":"TRADING","quoteAsset":"USDT",)" + extra +
+           R"("filters":[{"filterType":"PRICE_FILTER","tickSize":")" + tick +
+           R"("},{"filterType":"LOT_SIZE","stepSize":")" + step + R"(","minQty":")" + step + R"("}]})";
+}
+
+// The Binance-style and Bybit spot bases all point at one fake, which answers each list by its path.
+class FeedsMetadataListsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        install_proxy_registry({});
+        const std::string fake = "http://127.0.0.1:" + std::to_string(http_.port());
+        std::map<std::string, std::string> overrides;
+        for (Endpoint e : {Endpoint::BinanceUsdmRest, Endpoint::BinanceSpotRest, Endpoint::BinanceCoinmRest,
+                           Endpoint::BybitRest}) {
+            overrides[std::string(endpoint_row(e).base)] = fake;
+        }
+        overrides[std::string(endpoint_row(Endpoint::AsterRest).base)] =
+            "http://127.0.0.1:" + std::to_string(aster_.port());
+        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        aster_.set_handler([](const RecordedRequest&) { return FakeResponse{.body = R"({"code":-1121})"}; });
+        http_.set_handler([](const RecordedRequest& r) {
+            const std::string perpetual = R"("contractType":"PERPETUAL",)";
+            if (r.target == "/fapi/v1/exchangeInfo") {
+                return FakeResponse{.body = R"({"symbols":[)" +
+                                            binance_row("ETHUSDT", perpetual, "0.01", "0.001") + "," +
+                                            binance_row("BTCUSDT", perpetual, "0.10", "0.001") + "]}"};
+            }
+            if (r.target == "/api/v3/exchangeInfo?permissions=SPOT") {
+                return FakeResponse{.body = R"({"symbols":[)" +
+                                            binance_row("BTCUSDT", "", "0.01000000", "0.00001000") + "]}"};
+            }
+            if (r.target == "/dapi/v1/exchangeInfo") {
+                return FakeResponse{
+                    .body =
+                        R"({"symbols":[{"symbol":"BTCUSD_PERP","contractType":"PERPETUAL",)"
+                        R"("contractStatus":"TRADING","filters":[{"filterType":"PRICE_FILTER","tickSize":"0.1"}]},)"
+                        R"({"symbol":"ETHUSD_PERP","contractType":"PERPETUAL","contractStatus":"TRADING"}]})"};
+            }
+            if (r.target == "/v5/market/instruments-info?category=spot&limit=1000") {
+                return FakeResponse{
+                    .body =
+                        R"({"retCode":0,"result":{"list":[{"symbol":"ETHUSDT","quoteCoin":"USDT",)"
+                        R"("status":"Trading","priceFilter":{"tickSize":"0.01"},"lotSizeFilter":{"basePrecision":"0.0001"}},)"
+                        R"({"symbol":"BTCUSDT","quoteCoin":"USDT","status":"Trading",)"
+                        R"("priceFilter":{"tickSize":"0.1"},"lotSizeFilter":{"basePrecision":"0.000001"}}]}})"};
+            }
+            return FakeResponse{.status = 404};
+        });
+    }
+    void TearDown() override { clear_endpoint_overrides(); }
+
+    FakeHttpServer http_;
+    FakeHttpServer aster_;
+};
+
+TEST_F(FeedsMetadataListsTest, BinanceStyleAndBybitSpotListsCountInCoins) {
+    const std::vector<FeedProbePair> rows = {
+        {VenueId::BinanceUsdm, "BTCUSDT"},      {VenueId::BinanceSpot, "BTCUSDT"},
+        {VenueId::BinanceCoinm, "BTCUSD_PERP"}, {VenueId::BybitSpot, "BTCUSDT"},
+        {VenueId::AsterUsdm, "BTCUSDT"},
+    };
+    Runtime rt(2);
+    std::vector<std::string> lines;
+    run_until_complete(
+        rt, "metadata",
+        [](std::vector<FeedProbePair> r, std::vector<std::string>* out) -> boost::asio::awaitable<void> {
+            *out = co_await run_feeds_mode(std::move(r));
+        }(rows, &lines));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "2 instr, BTC: tick 0.1 step 0.001 mult 1");
+    EXPECT_EQ(lines[1], "1 instr, BTC: tick 0.01 step 0.00001 mult 1");
+    EXPECT_EQ(lines[2], "2 instr, BTC: tick 0.1 step 0.00000001 mult 1");
+    EXPECT_EQ(lines[3], "2 instr, BTC: tick 0.1 step 0.000001 mult 1");
+    EXPECT_EQ(lines[4], "symbols ERROR exchangeInfo: no symbols");
+
+    std::vector<std::string> targets;
+    for (const RecordedRequest& r : http_.requests()) targets.push_back(r.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{
+                           "/fapi/v1/exchangeInfo", "/api/v3/exchangeInfo?permissions=SPOT",
+                           "/dapi/v1/exchangeInfo", "/v5/market/instruments-info?category=spot&limit=1000"}));
+    ASSERT_EQ(aster_.requests().size(), 1u);
+    EXPECT_EQ(aster_.requests()[0].target, "/fapi/v1/exchangeInfo");
 }
 
 }  // namespace

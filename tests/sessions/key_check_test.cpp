@@ -469,29 +469,6 @@ TEST_F(KeyCheckTest, ContractSpecsComeFromTheInstrumentList) {
     EXPECT_EQ(client->caches().contract_specs_failure(), std::nullopt);
 }
 
-TEST_F(KeyCheckTest, CoinmBalanceAsksForTheMarkPricesToo) {
-    routes_ = {{"/dapi/v1/account", json_reply(200, R"({"assets":[{"asset":"BTC","marginBalance":"1"}]})")}};
-    auto client = venue("binance_coinm", "key", "secret");
-    // A premium-index list that does not come counts as empty.
-    const auto without_marks = await(request_futures_balance(*client));
-    ASSERT_TRUE(without_marks) << without_marks.error().text;
-    EXPECT_EQ(boost::json::serialize(*without_marks),
-              R"({"account":{"assets":[{"asset":"BTC","marginBalance":"1"}]},"marks":[]})");
-    EXPECT_EQ(requests_to("/dapi/v1/premiumIndex"), 1U);
-
-    routes_["/dapi/v1/premiumIndex"] = json_reply(200, R"([{"symbol":"BTCUSD_PERP","markPrice":"50000"}])");
-    const auto with_marks = await(request_futures_balance(*client));
-    ASSERT_TRUE(with_marks) << with_marks.error().text;
-    EXPECT_EQ(boost::json::serialize(with_marks->as_object().at("marks")),
-              R"([{"symbol":"BTCUSD_PERP","markPrice":"50000"}])");
-
-    routes_ = {{"/dapi/v1/account", json_reply(401, R"({"code":-2015,"msg":"bad"})")}};
-    const auto refused = await(request_futures_balance(*client));
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().text, "-2015: bad (HTTP 401 Unauthorized)");
-    EXPECT_EQ(requests_to("/dapi/v1/premiumIndex"), 2U);
-}
-
 TEST_F(KeyCheckTest, GateKeepsItsUserOnEverySuccessfulCheck) {
     routes_ = {{"/api/v4/futures/usdt/accounts", json_reply(200, R"({"in_dual_mode":true,"user":123456})")},
                {"/futures/usdt/accounts", json_reply(200, R"({"in_dual_mode":true,"user":123456})")}};

@@ -21,6 +21,7 @@
 #include "core/task.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
+#include "trading/account_fetch.hpp"
 
 namespace dudovevo {
 namespace {
@@ -420,6 +421,48 @@ TEST_F(RefreshTaskTest, AGenericVenuePositionReplyItCannotReadKeepsTheRows) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].symbol, "ETHUSDT");
     EXPECT_FALSE(read[0].is_long);
+}
+
+}  // namespace
+}  // namespace dudovevo
+
+namespace dudovevo {
+namespace {
+
+TEST_F(RefreshTaskTest, BinanceAndBybitSpotClientsReadTheirOwnOrderLists) {
+    answer({
+        {"/api/v3/openOrders",
+         json_reply(
+             R"([{"orderId":21,"symbol":"BTCUSDT","side":"SELL","type":"LIMIT","price":"70000","origQty":"0.002",
+                         "executedQty":"0"}])")},
+        {"/v5/order/realtime", json_reply(bybit_result(bybit_order(4)))},
+    });
+    struct Case {
+        const char* venue_id;
+        std::string path;
+        std::string order_id;
+    };
+    const Case cases[] = {
+        {"binance_spot", "/api/v3/openOrders", "21"},
+        {"bybit_spot", "/v5/order/realtime", "o4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.venue_id);
+        const std::size_t before = server_.requests().size();
+        Result<OpenOrderList> got = Error{"not run"};
+        run_until_complete(
+            runtime_, "orders",
+            [](ConnectionClient client, Result<OpenOrderList>* out) -> boost::asio::awaitable<void> {
+                *out = co_await fetch_open_orders(std::move(client), 7);
+            }(client(c.venue_id), &got));
+        ASSERT_TRUE(got) << got.error().text;
+        ASSERT_EQ(got->rows.size(), 1u);
+        EXPECT_EQ(got->rows[0].order_id, c.order_id);
+        EXPECT_EQ(got->rows[0].connection_id, 7u);
+        const auto requests = server_.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(path_of(requests.back().target), c.path);
+    }
 }
 
 }  // namespace

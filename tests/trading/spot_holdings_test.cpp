@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json.hpp"
 #include "sessions/signing_fake_venue.hpp"
 #include "trading/account_fetch.hpp"
 #include "trading/spot_account_fetch.hpp"
@@ -253,6 +254,59 @@ TEST_F(SpotHoldingsRunTest, AnUnknownKrakenPairSendsNoFillRequest) {
     ASSERT_EQ(rows->rows.size(), 1u);
     EXPECT_DOUBLE_EQ(rows->rows[0].entry_price, 0.0);
     EXPECT_EQ(targets().size(), 1u);
+}
+
+TEST_F(SpotHoldingsRunTest, BinanceAndBybitSpotClientsListTheirRestingLimitOrders) {
+    server_.set_handler([](const RecordedRequest& r) {
+        if (r.target.starts_with("/api/v3/openOrders")) {
+            return json_reply(200, R"([{"orderId":9001,"symbol":"BTCUSDT","side":"BUY","type":"LIMIT",)"
+                                   R"("price":"98.5","origQty":"0.2","executedQty":"0.05"},)"
+                                   R"({"orderId":9002,"symbol":"BTCUSDT","side":"SELL","type":"STOP_LOSS",)"
+                                   R"("price":"90","origQty":"1","executedQty":"0"}])");
+        }
+        return json_reply(200, R"({"retCode":0,"retMsg":"OK","result":{"list":[{"orderId":"b-1",)"
+                               R"("symbol":"ETHUSDT","side":"Sell","orderType":"Limit","price":"2000",)"
+                               R"("qty":"0.5","cumExecQty":"0.2"}]}})");
+    });
+    point_at_fake({Endpoint::BybitRest});
+    auto binance = std::make_shared<BinanceClient>();
+    binance->api_key = "key";
+    binance->api_secret = "secret";
+    binance->http_client = build_http_client(std::nullopt);
+    binance->base_url = fake_base();
+    binance->label = "Binance Spot";
+    binance->venue = VenueId::BinanceSpot;
+    auto bybit = std::make_shared<BybitClient>();
+    bybit->api_key = "key";
+    bybit->api_secret = "secret";
+    bybit->http_client = build_http_client(std::nullopt);
+    bybit->venue = VenueId::BybitSpot;
+    struct Case {
+        std::shared_ptr<SpotClient> spot;
+        std::string target;
+        std::string row;
+    };
+    const Case cases[] = {
+        {std::make_shared<SpotClient>(VenueId::BinanceSpot, SpotClient::Inner(binance)),
+         "GET /api/v3/openOrders?", "9001 BTCUSDT BUY 0.15 @ 98.5"},
+        {std::make_shared<SpotClient>(VenueId::BybitSpot, SpotClient::Inner(bybit)),
+         "GET /v5/order/realtime?category=spot&limit=50", "b-1 ETHUSDT SELL 0.3 @ 2000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::size_t before = server_.requests().size();
+        const auto orders = await(fetch_open_orders(ConnectionClient(ConnectionClient::Variant(c.spot)), 7));
+        ASSERT_TRUE(orders) << orders.error().text;
+        ASSERT_EQ(orders->rows.size(), 1u);
+        const OrderRow& row = orders->rows[0];
+        EXPECT_EQ(row.order_id + " " + row.symbol + " " + row.side + " " + row.qty_text + " @ " +
+                      json_double_text(row.price),
+                  c.row);
+        EXPECT_EQ(row.connection_id, 7u);
+        const auto sent = targets();
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_TRUE(sent.back().starts_with(c.target)) << sent.back();
+    }
 }
 
 }  // namespace

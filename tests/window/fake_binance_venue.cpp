@@ -121,6 +121,18 @@ FakeBinanceVenue::FakeBinanceVenue()
         if (r.target.starts_with("/fapi/v1/depth")) {
             if (const Market* m = market_in(r.target)) return FakeResponse{.body = snapshot(*m)};
         }
+        // The finrez figures: a USDT balance, a realised profit and its commission.
+        if (r.target.starts_with("/fapi/v2/balance?")) {
+            return FakeResponse{.body = R"([{"asset":"USDT","balance":"1000.5","crossUnPnl":"0",)"
+                                        R"("availableBalance":"900.25"}])"};
+        }
+        if (r.target.starts_with("/fapi/v1/income?")) {
+            if (r.target.find("incomeType=REALIZED_PNL") != std::string::npos)
+                return FakeResponse{.body = R"([{"symbol":"BTCUSDT","income":"12.5"}])"};
+            if (r.target.find("incomeType=COMMISSION") != std::string::npos)
+                return FakeResponse{.body = R"([{"symbol":"BTCUSDT","income":"-0.25"}])"};
+            return FakeResponse{.body = "[]"};
+        }
         return FakeResponse{.status = 404, .body = "{}"};
     });
 }

@@ -12,15 +12,19 @@
 
 namespace dudovevo {
 
-// An OKX swap venue on this machine, over TLS, with an empty account: the server time, the key check's
-// account settings, empty order and position lists, and a private stream that answers the sign-in and then
-// sends what the test pushes. Its public stream stays silent.
+// An OKX swap venue on this machine, over TLS: the server time, the key check's account settings, the
+// account's order and position lists (empty at first, a test can change them), and a private stream that
+// answers the sign-in and then sends what the test pushes. Its public stream sends one book of
+// BTC-USDT-SWAP in steps of 0.1 around 100.0 / 100.1.
 class FakeOkxVenue {
   public:
     FakeOkxVenue();
 
     // endpoints.json for the terminal's data folder.
     std::string endpoints_json() const;
+
+    // The `data` of the account's pending-orders and positions requests from now on (JSON arrays).
+    void set_account(std::string open_orders, std::string positions);
 
     // Private stream connections opened so far.
     std::size_t private_streams() const;
@@ -36,6 +40,8 @@ class FakeOkxVenue {
         std::mutex mutex;
         std::size_t connections = 0;
         std::vector<std::string> pushed;
+        std::string open_orders = "[]";
+        std::string positions = "[]";
     };
 
     // The terminal started while the venue is up trusts the test's CA, as it trusts the venue's own.

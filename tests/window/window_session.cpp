@@ -79,7 +79,12 @@ Rgb Picture::at(int x, int y) const {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-WindowSession::WindowSession(fs::path folder, std::vector<std::string> args) : folder_(std::move(folder)) {
+WindowSession::WindowSession(fs::path folder, std::vector<std::string> args)
+    : WindowSession(std::move(folder), std::move(args), DUDOVEVO_BINARY, {}) {}
+
+WindowSession::WindowSession(fs::path folder, std::vector<std::string> args, fs::path binary,
+                             std::vector<std::pair<std::string, std::string>> env)
+    : folder_(std::move(folder)) {
     fs::create_directories(folder_ / "home");
 
     int pipe_fds[2];
@@ -103,12 +108,15 @@ WindowSession::WindowSession(fs::path folder, std::vector<std::string> args) : f
     ::setenv("DISPLAY", display_.c_str(), 1);
 
     ChildProcess::Options t;
-    t.argv = {DUDOVEVO_BINARY};
+    t.argv = {binary.string()};
     t.argv.insert(t.argv.end(), args.begin(), args.end());
     t.env = {{"HOME", (folder_ / "home").string()},
              {"XDG_DATA_HOME", (folder_ / "home" / ".local" / "share").string()},
              {"DISPLAY", display_},
-             {"DUDOVEVO_SCREENSHOT", (folder_ / "screenshot.png").string()}};
+             {"DUDOVEVO_SCREENSHOT", (folder_ / "screenshot.png").string()},
+             // No base at all: the release check never leaves the machine unless a test says where.
+             {"DUDOVEVO_SERVER_URL", "/"}};
+    t.env.insert(t.env.end(), env.begin(), env.end());
     t.output = folder_ / "terminal.log";
     terminal_ = std::make_unique<ChildProcess>(t);
 

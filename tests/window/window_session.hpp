@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/child_process.hpp"
@@ -49,6 +50,9 @@ class WindowSession {
     // `folder` is an empty folder of the test; the home folder and the terminal's output go there.
     // `args` follow the program name on the terminal's command line.
     explicit WindowSession(std::filesystem::path folder, std::vector<std::string> args = {});
+    // The same with another copy of the terminal binary and more environment variables for it.
+    WindowSession(std::filesystem::path folder, std::vector<std::string> args, std::filesystem::path binary,
+                  std::vector<std::pair<std::string, std::string>> env);
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;

@@ -89,12 +89,13 @@ class SigpipeBlock {
     bool was_pending_ = false;
 };
 
+// Negative descriptors: the child keeps this process's standard streams.
 Result<pid_t> spawn(const std::vector<std::string>& argv, int in, int out, int err) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
 
     // An ignored SIGPIPE would be inherited through exec; the child gets the default.
     posix_spawnattr_t attr;
@@ -151,6 +152,19 @@ void feed(Fd& fd, std::string_view& rest) {
 }
 
 }  // namespace
+
+Result<int> start_process(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty()) return Error{"no program to run"};
+    auto pid = spawn(argv, -1, -1, -1);
+    if (!pid) return pid.error();
+    return static_cast<int>(*pid);
+}
+
+Result<int> wait_process(int pid) {
+    const int code = wait_for(static_cast<pid_t>(pid));
+    if (code < 0) return Error{"lost the child process"};
+    return code;
+}
 
 Result<ProcessOutput> run_process(const std::vector<std::string>& argv, std::string_view stdin_text) {
     if (argv.empty() || argv[0].empty()) return Error{"no program to run"};

@@ -19,4 +19,11 @@ struct ProcessOutput {
 // an error text: what the child reads on its standard input may be a secret.
 Result<ProcessOutput> run_process(const std::vector<std::string>& argv, std::string_view stdin_text = {});
 
+// Starts argv[0] (looked up on PATH, no shell) with this process's standard streams and returns its
+// process id at once, without waiting.
+Result<int> start_process(const std::vector<std::string>& argv);
+
+// Waits for a child started by start_process; its exit code as run_process reports it.
+Result<int> wait_process(int pid);
+
 }  // namespace dudovevo

@@ -20,12 +20,14 @@
 #include "core/file_io.hpp"
 #include "core/json.hpp"
 #include "shell/dudovevo_app.hpp"
+#include "shell/server_chats.hpp"
 #include "shell/ui/columns_area.hpp"
 #include "shell/ui/embedded_assets.hpp"
 #include "shell/ui/key_recorder.hpp"
 #include "shell/ui/screenshot.hpp"
 #include "shell/ui/ui_fonts.hpp"
 #include "shell/ui/update_frame.hpp"
+#include "shell/update_actions.hpp"
 
 namespace dudovevo {
 namespace {
@@ -134,6 +136,11 @@ Result<void> run_app_window(DudovevoApp& app) {
     if (!ImGui_ImplOpenGL3_Init("#version 150")) return Error{"cannot start the OpenGL renderer"};
     ws.gl_backend = true;
 
+    // The release check runs for as long as the window does, its first round at once.
+    start_update_check_loop(app);
+    // The chats likewise: their identity and states, then both poll loops.
+    start_server_chats(app);
+
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration<double>(kFramePeriodSeconds);
     auto frame_started = Clock::now();
@@ -151,6 +158,7 @@ Result<void> run_app_window(DudovevoApp& app) {
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
         update_frame(app, keys.take_frame());
+        if (app.close_requested) glfwSetWindowShouldClose(ws.window, GLFW_TRUE);
         ImGui::Render();
 
         int width = 0, height = 0;

@@ -154,6 +154,8 @@ void columns_area(DudovevoApp& app, const FramePalette& palette, const Instrumen
 
 std::string columns_state_json(const DudovevoApp& app, float window_width) {
     const std::vector<float> edges = column_edges(app.columns, kSidePanelWidth, window_width);
+    const std::vector<OrderRow> orders = app.orders->copy();
+    const std::vector<PositionRow> positions = app.positions->copy();
     boost::json::array out;
     for (std::size_t i = 0; i < app.columns.size(); ++i) {
         const LadderColumn& c = app.columns[i];
@@ -164,6 +166,21 @@ std::string columns_state_json(const DudovevoApp& app, float window_width) {
         o["row_step_key"] = c.row_step_key;
         o["left"] = edges[i];
         o["right"] = edges[i + 1];
+        // The rows the ladder marks: the column's connection and symbol, as the ladder matches them.
+        boost::json::array own;
+        for (const OrderRow& r : orders) {
+            if (r.connection_id != c.connection_id || r.symbol != c.symbol) continue;
+            own.push_back(boost::json::object{
+                {"id", r.order_id}, {"side", r.side}, {"price", r.price}, {"qty", r.qty_text}});
+        }
+        o["orders"] = std::move(own);
+        boost::json::array held;
+        for (const PositionRow& p : positions) {
+            if (p.connection_id != c.connection_id || p.symbol != c.symbol) continue;
+            held.push_back(boost::json::object{
+                {"long", p.is_long}, {"size", p.size}, {"entry", p.entry_price}, {"leverage", p.leverage}});
+        }
+        o["positions"] = std::move(held);
         out.push_back(std::move(o));
     }
     return write_json_sorted(out);

@@ -11,6 +11,7 @@
 #include "shell/ui/panel_window.hpp"
 #include "shell/ui/settings_widgets.hpp"
 #include "shell/ui/support_window.hpp"
+#include "shell/ui/update_window.hpp"
 
 namespace dudovevo {
 namespace {
@@ -60,6 +61,8 @@ void top_bar(DudovevoApp& app, const FramePalette& palette) {
         top_bar_ticker_search(app, palette);
         ImGui::SameLine();
         toggle_button("?", app.help_open, palette);
+        ImGui::SameLine();
+        top_bar_update_entry(app);
         ImGui::SameLine();
         support_button(app, palette);
         ImGui::SameLine();

@@ -3,6 +3,7 @@
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/settings_widgets.hpp"
+#include "shell/ui/update_window.hpp"
 
 namespace dudovevo {
 
@@ -14,6 +15,7 @@ void trading_tab(DudovevoApp& app, const FramePalette& palette) {
         hint_text("ордер против открытой позиции на Vornex сначала закрывает её, затем открывает новую",
                   palette);
     });
+    update_settings_section(app, palette);
 }
 
 }  // namespace dudovevo

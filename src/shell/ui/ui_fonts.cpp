@@ -12,7 +12,9 @@ constexpr ImWchar kGlyphRanges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 (·, «, »)
     0x0400, 0x052F,  // Cyrillic
     0x2000, 0x206F,  // general punctuation (thin space, dashes, …)
+    0x2100, 0x214F,  // letterlike symbols (№)
     0x2190, 0x21FF,  // arrows
+    0x2200, 0x22FF,  // mathematical operators (− the minus sign)
     0x2500, 0x25FF,  // box drawing and geometric shapes (▲ ▼ ●)
     0x2600, 0x26FF,  // symbols (☾ ★)
     0,

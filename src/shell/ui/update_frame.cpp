@@ -12,17 +12,20 @@
 #include "shell/dudovevo_app.hpp"
 #include "shell/frame_palette.hpp"
 #include "shell/hotkey_dispatch.hpp"
+#include "shell/pnl_passes.hpp"
 #include "shell/shabbat.hpp"
 #include "shell/ui/bottom_bar.hpp"
 #include "shell/ui/columns_area.hpp"
 #include "shell/ui/community_window.hpp"
 #include "shell/ui/halloween_decorations.hpp"
 #include "shell/ui/log_window.hpp"
+#include "shell/ui/pnl_windows.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/side_panel.hpp"
 #include "shell/ui/support_window.hpp"
 #include "shell/ui/top_bar.hpp"
 #include "shell/ui/ui_style.hpp"
+#include "shell/ui/update_window.hpp"
 #include "shell/vornex_poll.hpp"
 #include "trading/refresh_task.hpp"
 #include "venues/instrument_task.hpp"
@@ -44,6 +47,8 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     }
     const std::int64_t now = now_ms();
     update_shabbat(app, now);
+    start_finrez_pass(app, now, monotonic_ms());
+    start_trade_history_pass(app, now, monotonic_ms());
     // Lists load in tasks; the frame only starts them, once per venue and run.
     start_vornex_instrument_load(app.runtime, app.instrument_requests, app.log, app.instruments);
     start_instrument_loads(app.runtime, app.instrument_requests, app.connections, app.log, app.instruments);
@@ -64,6 +69,11 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
     if (app.help_open) help_window(app, palette);
+    show_update_window(app, palette);
+    finrez_window_frame(app, palette, now);
+    TradesWindowActions trades_actions;
+    trades_window_frame(app, palette, *catalogue, orders, positions, trades_actions);
+    apply_trades_window_actions(app, trades_actions, orders);
     side_panel(app, palette);
     // After the windows, which may delete a connection and its columns: the results must match the
     // columns they are applied to. The area never rises above the floating windows.

@@ -7,8 +7,10 @@
 
 #include "core/decimal_format.hpp"
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
+#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::bitfinex {
 
@@ -80,6 +82,20 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload,
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::bitfinex
+
+namespace dudovevo::bitfinex {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* row = find_margin_ustf0(json_array(&payload));
+    const double total = json_number(json_element(row, 2));
+    const json::value* free = json_element(row, 4);
+    const double available = free == nullptr || free->is_null() ? total : json_number(free);
+    return balance_with_rest(total, available);
 }
 
 }  // namespace dudovevo::bitfinex

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
 
@@ -96,6 +97,25 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::bitget
+
+namespace dudovevo::bitget {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* account = nullptr;
+    if (const json::array* list = json_array(&payload)) {
+        for (const json::value& entry : *list) {
+            if (entry.is_object() && member_is(&entry, "marginCoin", "USDT")) {
+                account = &entry;
+                break;
+            }
+        }
+    }
+    return balance_with_rest(figure(account, "accountEquity"), figure(account, "crossedMaxAvailable"));
 }
 
 }  // namespace dudovevo::bitget

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
 
@@ -97,6 +98,21 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::bitunix
+
+namespace dudovevo::bitunix {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    // The venue sends its account alone or as a list of one.
+    const json::value* account = payload.is_array() ? json_element(&payload, 0) : &payload;
+    return BalanceSummary{figure(account, "available") + figure(account, "frozen") +
+                              figure(account, "margin") + figure(account, "crossUnrealizedPNL"),
+                          figure(account, "available"),
+                          figure(account, "frozen") + figure(account, "margin")};
 }
 
 }  // namespace dudovevo::bitunix

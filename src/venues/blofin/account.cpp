@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
+#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::blofin {
 
@@ -90,6 +92,17 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::blofin
+
+namespace dudovevo::blofin {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* account = find_usdt_by_currency(json_array(json_member(payload, "details")));
+    return balance_with_rest(figure(account, "equity"), figure(account, "available"));
 }
 
 }  // namespace dudovevo::blofin

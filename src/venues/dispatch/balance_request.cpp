@@ -25,58 +25,6 @@
 
 namespace dudovevo {
 
-Result<BalanceCall> futures_balance_call(VenueId venue, std::string_view api_key,
-                                         std::string_view passphrase) {
-    using V = VenueId;
-    switch (venue) {
-        case V::Vornex: return kucoin::futures_balance_call();
-        case V::BinanceUsdm: return kucoin::futures_balance_call();
-        case V::BinanceSpot: return kucoin::futures_balance_call();
-        case V::BybitLinear: return kucoin::futures_balance_call();
-        case V::BybitSpot: return kucoin::futures_balance_call();
-        case V::OkxSwap: return okx::futures_balance_call();
-        case V::OkxSpot: return kucoin::futures_balance_call();
-        case V::BitgetUsdt: return bitget::futures_balance_call();
-        case V::BitgetSpot: return kucoin::futures_balance_call();
-        case V::GateUsdt: return gate::futures_balance_call();
-        case V::GateSpot: return kucoin::futures_balance_call();
-        case V::MexcUsdt: return mexc::futures_balance_call();
-        case V::KucoinUsdt: return kucoin::futures_balance_call();
-        case V::KucoinSpot: return kucoin::futures_balance_call();
-        case V::BingxSwap: return bingx::futures_balance_call();
-        case V::BingxSpot: return kucoin::futures_balance_call();
-        case V::HtxLinear: return htx::futures_balance_call();
-        case V::HtxSpot: return kucoin::futures_balance_call();
-        case V::Hyperliquid: return hyperliquid::futures_balance_call(api_key);
-        case V::AsterUsdm: return kucoin::futures_balance_call();
-        case V::HlSpot: return kucoin::futures_balance_call();
-        case V::PhemexUsdt: return phemex::futures_balance_call();
-        case V::BlofinUsdt: return blofin::futures_balance_call();
-        case V::XtUsdt: return xt::futures_balance_call();
-        case V::XtSpot: return kucoin::futures_balance_call();
-        case V::BitunixUsdt: return bitunix::futures_balance_call();
-        case V::WhitebitUsdt: return whitebit::futures_balance_call();
-        case V::WhitebitSpot: return kucoin::futures_balance_call();
-        case V::BitfinexSpot: return kucoin::futures_balance_call();
-        case V::KrakenPerp: return kraken::futures_balance_call();
-        case V::KrakenSpot: return kucoin::futures_balance_call();
-        case V::CdcPerp: return cdc::futures_balance_call();
-        case V::CdcSpot: return kucoin::futures_balance_call();
-        case V::UpbitKrw: return kucoin::futures_balance_call();
-        case V::BithumbKrw: return kucoin::futures_balance_call();
-        case V::LbankSpot: return kucoin::futures_balance_call();
-        case V::OrangexUsdt: return orangex::futures_balance_call();
-        case V::OurbitUsdt: return kucoin::futures_balance_call();
-        case V::LighterPerp: return kucoin::futures_balance_call();
-        case V::ApexUsdt: return kucoin::futures_balance_call();
-        case V::GrvtPerp: return grvt::futures_balance_call(passphrase);
-        case V::BinanceCoinm: return binance::coinm_futures_balance_call();
-        case V::BitfinexPerp: return bitfinex::futures_balance_call();
-        case V::WeexUsdt: return weex::futures_balance_call();
-    }
-    return kucoin::futures_balance_call();
-}
-
 BalanceCall spot_balance_call(VenueId venue, std::string_view wallet, std::string_view htx_account_id) {
     using V = VenueId;
     switch (venue) {

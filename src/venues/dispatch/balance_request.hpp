@@ -8,12 +8,6 @@
 
 namespace dudovevo {
 
-// The first request of a futures balance read; a venue without a read of its own takes KuCoin's.
-// `api_key` is the Hyperliquid wallet, `passphrase` the GRVT trading account (its parser's text when
-// it is no number).
-Result<BalanceCall> futures_balance_call(VenueId venue, std::string_view api_key,
-                                         std::string_view passphrase);
-
 // The request of a spot balance read; a venue without a read of its own takes BingX's. The Binance and
 // Bybit spot clients read theirs elsewhere. `wallet` is the Hyperliquid wallet, `htx_account_id` the
 // HTX spot account.

@@ -5,8 +5,19 @@
 
 #include "core/json.hpp"
 #include "transport/url_escape.hpp"
+#include "venues/binance/spot_account.hpp"
+#include "venues/bitfinex/spot_account.hpp"
+#include "venues/bitget/spot_account.hpp"
+#include "venues/cdc/spot_account.hpp"
 #include "venues/dispatch/row_picker.hpp"
-#include "venues/spot_fill_readers.hpp"
+#include "venues/gate/spot_account.hpp"
+#include "venues/htx/spot_account.hpp"
+#include "venues/hyperliquid/spot_account.hpp"
+#include "venues/kraken/spot_account.hpp"
+#include "venues/kucoin/spot_account.hpp"
+#include "venues/okx/spot_account.hpp"
+#include "venues/whitebit/spot_account.hpp"
+#include "venues/xt/spot_account.hpp"
 
 namespace dudovevo {
 
@@ -149,52 +160,56 @@ std::vector<SpotFill> pick_fill_rows(RowPicker& pick, VenueId venue, const json:
                                      std::string_view symbol, std::string_view wanted) {
     using V = VenueId;
     switch (venue) {
-        case V::Vornex: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BinanceUsdm: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BinanceSpot: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BybitLinear: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BybitSpot: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::OkxSwap: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::OkxSpot: return read_okx_fill_row(pick.list(&payload));
-        case V::BitgetUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BitgetSpot: return read_bitget_fill_row(pick.list(&payload));
-        case V::GateUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::GateSpot: return read_gate_fill_row(pick.list(&payload));
-        case V::MexcUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::KucoinUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::KucoinSpot: return read_kucoin_fill_row(pick.list(pick.member(&payload, "items")));
-        case V::BingxSwap: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BingxSpot: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::HtxLinear: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::HtxSpot: return read_htx_fill_row(pick.list(&payload));
-        case V::Hyperliquid: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::AsterUsdm: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::HlSpot: return read_hyperliquid_fill_row(pick.list(&payload), wanted);
-        case V::PhemexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BlofinUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::XtUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::XtSpot: return read_xt_fill_row(pick.list(pick.member(&payload, "items")));
-        case V::BitunixUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::WhitebitUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::WhitebitSpot: return read_whitebit_fill_row(whitebit_rows(pick, payload, symbol));
-        case V::BitfinexSpot: return read_bitfinex_fill_row(pick.list(&payload));
-        case V::KrakenPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::KrakenSpot: return read_kraken_fill_row(pick.object(pick.member(&payload, "trades")), wanted);
-        case V::CdcPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::CdcSpot: return read_cdc_fill_row(pick.list(pick.member(&payload, "data")));
+        case V::Vornex: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BinanceUsdm: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BinanceSpot: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BybitLinear: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BybitSpot: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::OkxSwap: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::OkxSpot: return okx::read_okx_fill_row(pick.list(&payload));
+        case V::BitgetUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BitgetSpot: return bitget::read_bitget_fill_row(pick.list(&payload));
+        case V::GateUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::GateSpot: return gate::read_gate_fill_row(pick.list(&payload));
+        case V::MexcUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::KucoinUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::KucoinSpot: return kucoin::read_kucoin_fill_row(pick.list(pick.member(&payload, "items")));
+        case V::BingxSwap: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BingxSpot: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::HtxLinear: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::HtxSpot: return htx::read_htx_fill_row(pick.list(&payload));
+        case V::Hyperliquid: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::AsterUsdm: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::HlSpot: return hyperliquid::read_hyperliquid_fill_row(pick.list(&payload), wanted);
+        case V::PhemexUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BlofinUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::XtUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::XtSpot: return xt::read_xt_fill_row(pick.list(pick.member(&payload, "items")));
+        case V::BitunixUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::WhitebitUsdt:
+            return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::WhitebitSpot: return whitebit::read_whitebit_fill_row(whitebit_rows(pick, payload, symbol));
+        case V::BitfinexSpot: return bitfinex::read_bitfinex_fill_row(pick.list(&payload));
+        case V::KrakenPerp: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::KrakenSpot:
+            return kraken::read_kraken_fill_row(pick.object(pick.member(&payload, "trades")), wanted);
+        case V::CdcPerp: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::CdcSpot: return cdc::read_cdc_fill_row(pick.list(pick.member(&payload, "data")));
         case V::UpbitKrw: return {};
         case V::BithumbKrw: return {};
-        case V::LbankSpot: return read_binance_fill_row(pick.list(&payload));
-        case V::OrangexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::OurbitUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::LighterPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::ApexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::GrvtPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BinanceCoinm: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::BitfinexPerp: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
-        case V::WeexUsdt: return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::LbankSpot: return binance::read_binance_fill_row(pick.list(&payload));
+        case V::OrangexUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::OurbitUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::LighterPerp: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::ApexUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::GrvtPerp: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BinanceCoinm:
+            return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::BitfinexPerp:
+            return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+        case V::WeexUsdt: return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
     }
-    return read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
+    return binance::read_binance_fill_row(pick.list(pick.member(&payload, "fills")));
 }
 
 }  // namespace

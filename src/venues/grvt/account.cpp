@@ -12,6 +12,7 @@
 
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/grvt/orders.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
@@ -137,6 +138,17 @@ boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& s
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(session.keys().passphrase),
                                            read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::grvt
+
+namespace dudovevo::grvt {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    return BalanceSummary{figure(&payload, "total_equity"), figure(&payload, "available_balance"),
+                          figure(&payload, "initial_margin")};
 }
 
 }  // namespace dudovevo::grvt

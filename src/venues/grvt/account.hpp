@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/result.hpp"
+#include "market/balance_summary.hpp"
 #include "transport/http_client.hpp"
 #include "venues/key_check.hpp"
 #include "venues/position_steps.hpp"
@@ -25,6 +26,8 @@ std::vector<std::pair<std::string, GrvtInstrument>> instrument_entries(const boo
 KeyCheckArm key_check_arm();
 // The balance read of the trading account in the pass phrase; its parser's text when it is no id.
 Result<BalanceCall> futures_balance_call(std::string_view passphrase);
+// The figures of the futures balance payload.
+BalanceSummary read_futures_balance(const boost::json::value& payload);
 
 // The open positions of the futures venue: the request, the rows of its payload (with the caches the
 // arm keeps, written only when the payload is readable) and the two together.

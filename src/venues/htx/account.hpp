@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "market/balance_summary.hpp"
 #include "venues/key_check.hpp"
 #include "venues/position_steps.hpp"
 
@@ -14,6 +15,8 @@ namespace dudovevo::htx {
 KeyCheckArm key_check_arm();
 // The request of the futures balance read.
 BalanceCall futures_balance_call();
+// The figures of the futures balance payload.
+BalanceSummary read_futures_balance(const boost::json::value& payload);
 // The account list the spot account id is read from.
 inline constexpr std::string_view kAccountsPath = "/v1/account/accounts";
 inline constexpr std::string_view kNoSpotAccount = "HTX: нет спотового счёта";

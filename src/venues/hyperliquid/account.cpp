@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/hyperliquid/actions.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
@@ -166,6 +167,18 @@ boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& s
     auto reply = co_await hyperliquid_info(session, std::move(request));
     if (!reply) co_return reply.error();
     co_return read_venue_positions(*reply, session.caches(), connection_id);
+}
+
+}  // namespace dudovevo::hyperliquid
+
+namespace dudovevo::hyperliquid {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* margin = json_member(payload, "marginSummary");
+    return BalanceSummary{figure(margin, "accountValue"), figure(&payload, "withdrawable"),
+                          figure(margin, "totalMarginUsed")};
 }
 
 }  // namespace dudovevo::hyperliquid

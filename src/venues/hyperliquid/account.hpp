@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "market/balance_summary.hpp"
 #include "venues/key_check.hpp"
 #include "venues/position_steps.hpp"
 #include "venues/spot_pair_caches.hpp"
@@ -31,6 +32,8 @@ std::map<std::string, HlSpotPairRecord, std::less<>> spot_pair_entries(const boo
 KeyCheckArm key_check_arm();
 // The balance reads of the account at `wallet` (the API key), its letters lowered.
 BalanceCall futures_balance_call(std::string_view wallet);
+// The figures of the futures balance payload.
+BalanceSummary read_futures_balance(const boost::json::value& payload);
 BalanceCall spot_balance_call(std::string_view wallet);
 
 // The open positions of the futures venue: the request, the rows of its payload (with the caches the

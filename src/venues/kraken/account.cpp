@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
 
@@ -122,6 +123,18 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::kraken
+
+namespace dudovevo::kraken {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* account = json_member(json_member(payload, "accounts"), "flex");
+    return BalanceSummary{figure(account, "portfolioValue"), figure(account, "availableMargin"),
+                          figure(account, "initialMargin")};
 }
 
 }  // namespace dudovevo::kraken

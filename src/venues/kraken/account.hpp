@@ -3,6 +3,7 @@
 #include <boost/json/value.hpp>
 #include <vector>
 
+#include "market/balance_summary.hpp"
 #include "venues/key_check.hpp"
 #include "venues/position_steps.hpp"
 #include "venues/spot_pair_caches.hpp"
@@ -13,6 +14,8 @@ namespace dudovevo::kraken {
 KeyCheckArm key_check_arm();
 // The request of the futures balance read.
 BalanceCall futures_balance_call();
+// The figures of the futures balance payload.
+BalanceSummary read_futures_balance(const boost::json::value& payload);
 // The request of the spot balance read.
 BalanceCall spot_balance_call();
 // The public pair list the spot connection names its orders from.

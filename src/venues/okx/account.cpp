@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
+#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::okx {
 
@@ -96,6 +98,18 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::okx
+
+namespace dudovevo::okx {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* account =
+        find_usdt_by_ccy(json_array(json_member(json_element(&payload, 0), "details")));
+    return balance_with_rest(figure(account, "eq"), figure(account, "availBal"));
 }
 
 }  // namespace dudovevo::okx

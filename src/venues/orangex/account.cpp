@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
 
@@ -79,6 +80,21 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::orangex
+
+namespace dudovevo::orangex {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* account = json_member(payload, "PERPETUAL");
+    const double margin = figure(account, "total_margin_balance");
+    const double wallet = figure(account, "wallet_balance") + figure(account, "total_upl");
+    // The larger of the two; a candidate that is no number gives way to the other.
+    const double total = std::fmax(margin, wallet);
+    return balance_with_rest(total, figure(account, "available_funds"));
 }
 
 }  // namespace dudovevo::orangex

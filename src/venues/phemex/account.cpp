@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
 #include "venues/request_text.hpp"
@@ -89,6 +90,19 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::phemex
+
+namespace dudovevo::phemex {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* account = json_member(payload, "account");
+    const double total = figure(account, "accountBalanceRv");
+    const double used = figure(account, "totalUsedBalanceRv");
+    return BalanceSummary{total, balance_rest(total, used), used};
 }
 
 }  // namespace dudovevo::phemex

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <boost/json/value.hpp>
+
+#include "market/balance_summary.hpp"
 #include "venues/key_check.hpp"
 #include "venues/position_steps.hpp"
 
@@ -9,6 +12,8 @@ namespace dudovevo::phemex {
 KeyCheckArm key_check_arm();
 // The request of the futures balance read.
 BalanceCall futures_balance_call();
+// The figures of the futures balance payload.
+BalanceSummary read_futures_balance(const boost::json::value& payload);
 
 // The open positions of the futures venue: the request, the rows of its payload (with the caches the
 // arm keeps, written only when the payload is readable) and the two together.

@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
+#include "venues/usdt_finders.hpp"
 
 namespace dudovevo::weex {
 
@@ -78,6 +80,18 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::weex
+
+namespace dudovevo::weex {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    const json::value* account = find_usdt_by_asset(json_array(&payload));
+    return BalanceSummary{figure(account, "balance") + figure(account, "unrealizePnl"),
+                          figure(account, "availableBalance"), figure(account, "frozen")};
 }
 
 }  // namespace dudovevo::weex

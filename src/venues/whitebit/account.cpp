@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/open_order_arms.hpp"
 #include "venues/position_steps.hpp"
 
@@ -88,6 +89,16 @@ Result<OpenPositionList> read_venue_positions(const json::value& payload, VenueC
 boost::asio::awaitable<Result<OpenPositionList>> venue_positions(VenueSession& session,
                                                                  std::uint32_t connection_id) {
     co_return co_await list_positions_call(session, positions_call(), read_venue_positions, connection_id);
+}
+
+}  // namespace dudovevo::whitebit
+
+namespace dudovevo::whitebit {
+
+namespace json = boost::json;
+
+BalanceSummary read_futures_balance(const json::value& payload) {
+    return balance_with_rest(figure(&payload, "equity"), figure(&payload, "freeMargin"));
 }
 
 }  // namespace dudovevo::whitebit

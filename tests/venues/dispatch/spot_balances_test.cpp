@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "venues/binance/spot_account.hpp"
+#include "venues/bitfinex/spot_account.hpp"
+#include "venues/bybit/spot_account.hpp"
 #include "venues/json_of.hpp"
-#include "venues/spot_balance_readers.hpp"
+#include "venues/kraken/spot_account.hpp"
+#include "venues/whitebit/spot_account.hpp"
 
 namespace dudovevo {
 namespace {
@@ -103,20 +107,20 @@ TEST(SpotBalanceRows, AKrakenPairBaseNamesItsCoinFirst) {
          .base_code = "XETH",
          .display_base = "ETH2"},
     };
-    EXPECT_EQ(kraken_asset_coin("XXDG", pairs), "DOGE");
-    EXPECT_EQ(kraken_asset_coin("XETH", pairs), "ETH2");
-    EXPECT_EQ(kraken_asset_coin("DOT", pairs), "DOT");
-    EXPECT_EQ(kraken_asset_coin("ZEUR", {}), "EUR");
-    EXPECT_EQ(kraken_asset_coin("XTZ", {}), "XTZ");
+    EXPECT_EQ(kraken::kraken_asset_coin("XXDG", pairs), "DOGE");
+    EXPECT_EQ(kraken::kraken_asset_coin("XETH", pairs), "ETH2");
+    EXPECT_EQ(kraken::kraken_asset_coin("DOT", pairs), "DOT");
+    EXPECT_EQ(kraken::kraken_asset_coin("ZEUR", {}), "EUR");
+    EXPECT_EQ(kraken::kraken_asset_coin("XTZ", {}), "XTZ");
 }
 
 TEST(SpotBalanceRows, AMissingListGivesNoRows) {
-    EXPECT_TRUE(read_asset_balance(nullptr).empty());
-    EXPECT_TRUE(read_kraken_balance(nullptr, {}).empty());
-    EXPECT_TRUE(read_whitebit_balance(nullptr).empty());
-    EXPECT_TRUE(read_bitfinex_wallet_balance(nullptr).empty());
+    EXPECT_TRUE(binance::read_asset_balance(nullptr).empty());
+    EXPECT_TRUE(kraken::read_kraken_balance(nullptr, {}).empty());
+    EXPECT_TRUE(whitebit::read_whitebit_balance(nullptr).empty());
+    EXPECT_TRUE(bitfinex::read_bitfinex_wallet_balance(nullptr).empty());
     const auto bybit = json_of(R"([{"coin":"BTC","walletBalance":"2","locked":"0.5"}])");
-    EXPECT_EQ(lines(read_bybit_coin_balance(bybit.if_array())), std::vector<std::string>{"BTC 2 1.5"});
+    EXPECT_EQ(lines(bybit::read_bybit_coin_balance(bybit.if_array())), std::vector<std::string>{"BTC 2 1.5"});
 }
 
 }  // namespace

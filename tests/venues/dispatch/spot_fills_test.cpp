@@ -9,8 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "venues/binance/spot_account.hpp"
+#include "venues/bybit/spot_account.hpp"
+#include "venues/hyperliquid/spot_account.hpp"
 #include "venues/json_of.hpp"
-#include "venues/spot_fill_readers.hpp"
+#include "venues/kraken/spot_account.hpp"
+#include "venues/okx/spot_account.hpp"
 
 namespace dudovevo {
 namespace {
@@ -120,27 +124,27 @@ TEST(SpotFillRows, APayloadOfAnotherShapeIsAnError) {
 TEST(SpotFillRows, BybitSidesAreExact) {
     const auto rows = json_of(
         R"([{"execPrice":"1","execQty":"2","side":"Buy","execTime":"3"},{"side":"buy"},{"side":"BUY"}])");
-    EXPECT_EQ(lines(read_bybit_fill_row(rows.if_array())),
+    EXPECT_EQ(lines(bybit::read_bybit_fill_row(rows.if_array())),
               (std::vector<std::string>{"1 2 buy 3", "0 0 sell 0", "0 0 sell 0"}));
-    EXPECT_EQ(read_bybit_spot_fill(rows.as_array()), (std::vector<BuyFill>{{1.0, 2.0}}));
+    EXPECT_EQ(bybit::read_bybit_spot_fill(rows.as_array()), (std::vector<BuyFill>{{1.0, 2.0}}));
     const auto binance =
         json_of(R"([{"price":"5","qty":"1","isBuyer":true},{"isBuyer":"true"},{"isBuyer":1}])");
-    EXPECT_EQ(read_binance_spot_fill(binance.as_array()), (std::vector<BuyFill>{{5.0, 1.0}}));
-    EXPECT_TRUE(read_okx_fill_row(nullptr).empty());
-    EXPECT_TRUE(read_kraken_fill_row(nullptr, "").empty());
+    EXPECT_EQ(binance::read_binance_spot_fill(binance.as_array()), (std::vector<BuyFill>{{5.0, 1.0}}));
+    EXPECT_TRUE(okx::read_okx_fill_row(nullptr).empty());
+    EXPECT_TRUE(kraken::read_kraken_fill_row(nullptr, "").empty());
     const auto kraken = json_of(R"({"T2":{"pair":"X","time":2},"T1":{"pair":"X","time":1},"T3":{"time":3}})");
-    EXPECT_EQ(lines(read_kraken_fill_row(kraken.if_object(), "X")),
+    EXPECT_EQ(lines(kraken::read_kraken_fill_row(kraken.if_object(), "X")),
               (std::vector<std::string>{"0 0 sell 1", "0 0 sell 2"}));
 }
 
 TEST(SpotFillRows, RawRowsSortNewestFirst) {
     auto time_rows =
         json_of(R"([{"time":5,"id":1},{"time":"7","id":2},{"id":3},{"time":6,"id":4}])").as_array();
-    std::stable_sort(time_rows.begin(), time_rows.end(), compare_by_time);
+    std::stable_sort(time_rows.begin(), time_rows.end(), binance::compare_by_time);
     EXPECT_EQ(json::serialize(time_rows),
               R"([{"time":"7","id":2},{"time":6,"id":4},{"time":5,"id":1},{"id":3}])");
     auto exec_rows = json_of(R"([{"execTime":"1"},"x",{"execTime":"3"},{"execTime":"3","n":2}])").as_array();
-    std::stable_sort(exec_rows.begin(), exec_rows.end(), compare_by_exec_time);
+    std::stable_sort(exec_rows.begin(), exec_rows.end(), bybit::compare_by_exec_time);
     EXPECT_EQ(json::serialize(exec_rows),
               R"([{"execTime":"3"},{"execTime":"3","n":2},{"execTime":"1"},"x"])");
 }
@@ -148,7 +152,8 @@ TEST(SpotFillRows, RawRowsSortNewestFirst) {
 TEST(SpotFillRows, CoinRowsSkipSpotMarkedCoins) {
     const auto rows = json_of(R"([{"coin":"BTC"},{"coin":"@107"},{"coin":"PURR/USDC"},{},{"coin":5}])");
     std::vector<std::string> kept;
-    for (const auto* row : is_row_for_coin(rows.as_array())) kept.push_back(json::serialize(*row));
+    for (const auto* row : hyperliquid::is_row_for_coin(rows.as_array()))
+        kept.push_back(json::serialize(*row));
     EXPECT_EQ(kept, (std::vector<std::string>{R"({"coin":"BTC"})", "{}", R"({"coin":5})"}));
 }
 
