@@ -29,9 +29,9 @@ struct Area {
 
 constexpr Area kTopBar{0, 0, 1100, 36};
 constexpr Area kBelowTopBar{0, 36, 1100, 872};
-// The support window opens at its first place: the text box, and the top-bar button while unlit.
+// The support window opens at its first place: its text box; and the top bar's "Чат" at its right end.
 constexpr Point kSupportInput{200, 583};
-constexpr Point kChatButton{605, 16};
+constexpr Point kChatButton{1074, 16};
 // The community panel along the right edge, under the top bar.
 constexpr Area kChatPanel{780, 36, 1100, 872};
 
