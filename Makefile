@@ -36,7 +36,8 @@ test-asan: deps
 
 # The tests of the threaded code under ThreadSanitizer; the tsan test preset picks them by suite name,
 # so only the test programs that hold them are built.
-TSAN_TESTS := core_tests transport_tests feeds_tests venues_tests sessions_tests account_tests trading_tests
+TSAN_TESTS := core_tests transport_tests feeds_tests venues_tests sessions_tests account_tests trading_tests pnl_tests \
+              services_tests
 test-tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)

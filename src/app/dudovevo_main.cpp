@@ -13,8 +13,11 @@
 #include "core/data_dir.hpp"
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
+#include "core/wipe.hpp"
+#include "diagnostics/account_mode.hpp"
 #include "diagnostics/bnsyms_mode.hpp"
 #include "diagnostics/book_mode.hpp"
+#include "diagnostics/chat_mode.hpp"
 #include "diagnostics/check_mode.hpp"
 #include "diagnostics/feeds_mode.hpp"
 #include "diagnostics/proxy_check_mode.hpp"
@@ -23,6 +26,7 @@
 #include "diagnostics/vprobe_mode.hpp"
 #include "diagnostics/wsprobe_mode.hpp"
 #include "sessions/vornex_web_session.hpp"
+#include "shell/account_actions.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
@@ -49,12 +53,7 @@ void print_error_line(const std::string& line) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-int not_in_this_build(Runtime&, std::span<const std::string> args) {
-    print_error_line(args.front() + " is not available in this build yet");
-    return 2;
-}
-
-// One line per mode, kept that way for the diffs that fill them in.
+// One line per mode.
 // clang-format off
 constexpr std::array<Mode, 11> kModes = {{
     {"--book", book_mode},
@@ -64,8 +63,8 @@ constexpr std::array<Mode, 11> kModes = {{
     {"--vprobe", run_vprobe_mode},
     {"--check", run_check_mode},
     {"--trades", run_trades_mode},
-    {"--account", not_in_this_build},
-    {"--chat", not_in_this_build},
+    {"--account", account_mode},
+    {"--chat", chat_mode},
     {"--self-update", self_update_mode},
     {"--proxy-check", proxy_check_mode},
 }};
@@ -76,6 +75,7 @@ constexpr std::array<Mode, 11> kModes = {{
 int open_window(Runtime& runtime, std::span<const std::string> args, std::shared_ptr<VornexWebClient> web) {
     DudovevoApp app(runtime);
     load_app_state(app);
+    start_account_profile_fetch(app);
     adopt_vornex_client(app, std::move(web));
     check_keys_on_connect(app);
     connect_saved_connections(app);
@@ -94,6 +94,7 @@ int open_window(Runtime& runtime, std::span<const std::string> args, std::shared
 int dudovevo_main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    hide_account_password(argc, argv);
 
     // Endpoint settings first: every request and stream URL made from here on goes through them.
     if (auto dir = data_dir()) load_endpoint_overrides(*dir / "endpoints.json");
@@ -125,7 +126,11 @@ int dudovevo_main(int argc, char** argv) {
 
     if (!args.empty()) {
         for (const Mode& mode : kModes) {
-            if (args.front() == mode.option) return mode.run(runtime, args);
+            if (args.front() != mode.option) continue;
+            const int status = mode.run(runtime, args);
+            // A mode's arguments may hold a password (--account): not left in memory after it.
+            for (std::string& arg : args) wipe_text(arg);
+            return status;
         }
     }
     return open_window(runtime, args, std::move(web));

@@ -14,6 +14,7 @@
 #include "trading/account_fetch.hpp"
 #include "trading/spot_account_fetch.hpp"
 #include "transport/url_escape.hpp"
+#include "venues/balance_steps.hpp"
 #include "venues/dispatch/fills.hpp"
 #include "venues/fill_steps.hpp"
 
@@ -27,15 +28,6 @@ constexpr std::string_view kUnexpectedReply = "unexpected reply";
 // A userTrades window of this many rows may hold more.
 constexpr std::size_t kBinanceTradeCap = 1000;
 constexpr std::size_t kBinanceIncomeCap = 1000;
-
-// A number the venue writes as decimal text; any other value reads 0.
-double text_number(const json::value* v) {
-    return v != nullptr && v->is_string() ? json_number_text(v->get_string()) : 0.0;
-}
-
-bool string_is(const json::value* v, std::string_view text) {
-    return v != nullptr && v->is_string() && v->get_string() == text;
-}
 
 Result<json::array> json_array_of(const std::string& body) {
     auto parsed = parse_json(body);
@@ -171,10 +163,9 @@ Result<std::vector<FillRow>> read_binance_trades(const std::string& body, const 
     if (!rows) return rows.error();
     std::vector<FillRow> fills;
     for (const json::value& row : *rows) {
-        fills.push_back(FillRow{symbol, json_time_ms(json_member(row, "time")),
-                                text_number(json_member(row, "qty")), text_number(json_member(row, "price")),
-                                std::abs(text_number(json_member(row, "commission"))),
-                                string_is(json_member(row, "side"), "BUY")});
+        fills.push_back(FillRow{symbol, json_time_ms(json_member(row, "time")), text_figure(&row, "qty"),
+                                text_figure(&row, "price"), std::abs(text_figure(&row, "commission")),
+                                member_is(&row, "side", "BUY")});
     }
     return fills;
 }
@@ -193,13 +184,13 @@ BybitExecutionPage read_bybit_executions(const json::value& result) {
     const json::value* list = json_member(result, "list");
     if (list != nullptr && list->is_array()) {
         for (const json::value& row : list->get_array()) {
-            if (!string_is(json_member(row, "execType"), "Trade")) continue;
+            if (!member_is(&row, "execType", "Trade")) continue;
             const json::value* symbol = json_member(row, "symbol");
             page.rows.push_back(
                 FillRow{symbol != nullptr && symbol->is_string() ? std::string(symbol->get_string()) : "",
-                        json_time_ms(json_member(row, "execTime")), text_number(json_member(row, "execQty")),
-                        text_number(json_member(row, "execPrice")), text_number(json_member(row, "execFee")),
-                        string_is(json_member(row, "side"), "Buy")});
+                        json_time_ms(json_member(row, "execTime")), text_figure(&row, "execQty"),
+                        text_figure(&row, "execPrice"), text_figure(&row, "execFee"),
+                        member_is(&row, "side", "Buy")});
         }
     }
     const json::value* next = json_member(result, "nextPageCursor");

@@ -10,6 +10,7 @@
 #include "core/endpoints.hpp"
 #include "core/json.hpp"
 #include "core/text.hpp"
+#include "core/wipe.hpp"
 #include "transport/url_parts.hpp"
 
 namespace dudovevo {
@@ -71,6 +72,14 @@ void warn_refused(std::string_view value) {
               << " is not an https:// base (http:// only to this machine); the maker's server is not used\n";
 }
 
+// Overwrites the texts of a request body when it goes out of scope.
+struct BodyTexts {
+    json::value* body = nullptr;
+    ~BodyTexts() {
+        if (body != nullptr) wipe_json_texts(*body);
+    }
+};
+
 }  // namespace
 
 OwnServerBases own_server_bases_for(const char* setting) {
@@ -95,6 +104,8 @@ boost::asio::awaitable<std::optional<HttpResponse>> own_server_request(OwnServer
                                                                        std::string path,
                                                                        std::optional<boost::json::value> body,
                                                                        std::optional<std::string> token) {
+    // Whichever way the request ends (an abort included), the body's texts go with it.
+    BodyTexts wipe{body ? &*body : nullptr};
     const std::vector<std::string> bases = own_server_bases();
     for (const auto& base : bases) {
         auto client = build_http_client(std::nullopt);
@@ -106,6 +117,8 @@ boost::asio::awaitable<std::optional<HttpResponse>> own_server_request(OwnServer
         if (body) {
             request.headers.emplace_back("Content-Type", "application/json");
             request.body = write_json_sorted(*body);
+            // Account bodies carry the password; the others are small enough to wipe as well.
+            request.wipe_body = true;
         }
         if (token) request.headers.emplace_back("Authorization", "Bearer " + *token);
         auto reply = co_await client->send(std::move(request));

@@ -4,8 +4,10 @@
 
 #include "core/clock.hpp"
 #include "core/keychain.hpp"
+#include "core/wipe.hpp"
 #include "pnl/finrez_file.hpp"
 #include "pnl/trades_reset.hpp"
+#include "services/account.hpp"
 #include "sessions/vornex_web_session.hpp"
 #include "shell/proxy_reapply.hpp"
 #include "transport/proxy_registry.hpp"
@@ -14,10 +16,15 @@
 namespace dudovevo {
 
 DudovevoApp::DudovevoApp(Runtime& rt, std::shared_ptr<LogBuffer> log_buffer)
-    : runtime(rt), log(std::move(log_buffer)) {}
+    : runtime(rt), log(std::move(log_buffer)) {
+    session_token = account_token_source(account_state);
+}
 
 // The check tasks must end before the runtime they run on; erasing their handles aborts them.
-DudovevoApp::~DudovevoApp() { proxy_check_tasks.clear(); }
+DudovevoApp::~DudovevoApp() {
+    proxy_check_tasks.clear();
+    wipe_text(account_password);
+}
 
 std::map<std::uint32_t, Credentials> read_saved_credentials(
     const std::vector<ConnectionProfile>& connections) {
@@ -39,6 +46,8 @@ void load_app_state(DudovevoApp& app) {
     app.proxies = load_proxies();
     app.saved_proxies = app.proxies;
     app.credentials = read_saved_credentials(app.connections);
+    app.account_state = load_account_session();
+    app.session_token = account_token_source(app.account_state);
 
     const Prefs prefs = load_prefs();
     app.shabbat_mode = prefs.shabbat;

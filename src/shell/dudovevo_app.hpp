@@ -23,6 +23,7 @@
 #include "pnl/finrez_summaries.hpp"
 #include "pnl/trade_history.hpp"
 #include "pnl/trade_history_pass.hpp"
+#include "services/account_state.hpp"
 #include "services/community_chat.hpp"
 #include "services/support_chat.hpp"
 #include "services/update_state.hpp"
@@ -126,6 +127,17 @@ struct DudovevoApp {
 
     bool settings_open = false;
     int settings_tab = 0;
+
+    // The Kestrix account: the session shared with its tasks and the community chat, the form of the
+    // settings window's account tab, and the account tasks, which end with the window.
+    std::shared_ptr<AccountState> account_state = std::make_shared<AccountState>();
+    std::string account_email;
+    std::string account_password;  // wiped once a login or registration used it, and at logout
+    std::string account_nick;
+    bool account_register_mode = false;
+    std::uint64_t account_sign_ins_seen = 0;
+    std::vector<TaskHandle> account_tasks;
+
     bool top_panel_hidden = false;
     bool log_open = false;
 

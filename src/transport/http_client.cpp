@@ -23,6 +23,7 @@
 
 #include "core/endpoints.hpp"
 #include "core/text.hpp"
+#include "core/wipe.hpp"
 #include "transport/connect.hpp"
 #include "transport/gzip.hpp"
 #include "transport/proxy_registry.hpp"
@@ -432,12 +433,22 @@ asio::awaitable<Exchange> exchange(Stream& stream, boost::beast::flat_buffer& bu
     co_return out;
 }
 
+// Wipes the text it watches when the request's coroutine ends, whichever way it ends.
+struct BodyWipe {
+    std::string* text = nullptr;
+    ~BodyWipe() {
+        if (text != nullptr) wipe_text(*text);
+    }
+};
+
 asio::awaitable<Result<HttpResponse>> send_on(std::shared_ptr<HttpClient::Impl> impl, HttpRequest request) {
+    BodyWipe request_wipe{request.wipe_body ? &request.body : nullptr};
     const auto deadline = Clock::now() + request.timeout.value_or(kDefaultRequestTimeout);
     auto target = parse_target(rewrite_url(request.url));
     if (!target) co_return target.error();
     auto message = build_message(request, *target);
     if (!message) co_return message.error();
+    BodyWipe message_wipe{request.wipe_body ? &message->body() : nullptr};
     const std::string key = target->pool_key();
     const BodyReading reading{request.body_limit.value_or(kMaxResponseBody), &request.on_body_progress,
                               request.keep_head_on_body_failure};

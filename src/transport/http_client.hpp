@@ -36,6 +36,8 @@ struct HttpRequest {
     // back the head with an empty body and body_failed set instead of an error, so the caller can tell
     // an answer it could not read from no answer at all.
     bool keep_head_on_body_failure = false;
+    // The body holds a password: its bytes are overwritten once the exchange is over.
+    bool wipe_body = false;
 };
 
 struct HttpResponse {

@@ -1,9 +1,11 @@
 #include "venues/balance_steps.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "core/json.hpp"
 #include "venues/hyperliquid/actions.hpp"
+#include "venues/spot_row_shapes.hpp"
 
 namespace dudovevo {
 
@@ -22,8 +24,49 @@ double text_figure(const json::value* v, std::string_view key) {
 }
 
 bool member_is(const json::value* v, std::string_view key, std::string_view text) {
-    const json::value* member = json_member(v, key);
-    return member != nullptr && member->is_string() && member->as_string() == text;
+    return is_json_text(json_member(v, key), text);
+}
+
+namespace {
+
+// The sum of the members, from the first one's value so that one key adds nothing of its own.
+template <class Read>
+double member_sum(const json::value& row, std::initializer_list<std::string_view> keys, Read read) {
+    double sum = 0.0;
+    bool first = true;
+    for (std::string_view key : keys) {
+        const double value = read(figure(&row, key));
+        sum = first ? value : sum + value;
+        first = false;
+    }
+    return sum;
+}
+
+}  // namespace
+
+void add_closed_position(PnlTotals& totals, const json::value& row,
+                         std::initializer_list<std::string_view> pnl_keys,
+                         std::initializer_list<std::string_view> fee_keys) {
+    totals.pnl += member_sum(row, pnl_keys, [](double v) { return v; });
+    totals.fees += member_sum(row, fee_keys, [](double v) { return std::fabs(v); });
+    ++totals.trades;
+}
+
+void add_fill_pnl(PnlTotals& totals, double realised, double fee) {
+    totals.pnl += realised;
+    totals.fees += fee;
+    if (realised != 0.0) ++totals.trades;
+}
+
+void add_income_row(PnlTotals& totals, const json::value& row, double amount, std::string_view fee_type) {
+    if (member_is(&row, "incomeType", "REALIZED_PNL")) {
+        totals.pnl += amount;
+        ++totals.trades;
+    } else if (member_is(&row, "incomeType", "FUNDING_FEE")) {
+        totals.pnl += amount;
+    } else if (member_is(&row, "incomeType", fee_type)) {
+        totals.fees -= amount;
+    }
 }
 
 boost::asio::awaitable<Result<json::value>> send_balance_call(VenueSession& session, BalanceCall call) {

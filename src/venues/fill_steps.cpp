@@ -3,21 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/date_time.hpp"
 #include "core/json.hpp"
 
 namespace dudovevo {
-
-double FillFields::n(std::string_view key) const { return json_number(json_member(row_, key)); }
-
-std::string FillFields::t(std::string_view key) const { return json_text(json_member(row_, key)); }
-
-bool FillFields::is(std::string_view key, std::string_view text) const {
-    const boost::json::value* v = json_member(row_, key);
-    return v != nullptr && v->is_string() && v->get_string() == text;
-}
-
-std::int64_t FillFields::time(std::string_view key) const { return json_time_ms(json_member(row_, key)); }
 
 bool same_word(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;
@@ -49,6 +37,30 @@ boost::asio::awaitable<Result<FillList>> single_fill_call(VenueSession& session,
     co_return list;
 }
 
+boost::asio::awaitable<Result<FillList>> paged_fill_calls(VenueSession& session, PagedFills paging) {
+    FillList list;
+    boost::json::value previous;
+    for (int index = 0; index < paging.pages; ++index) {
+        SignedCall call = paging.page_call(index, index == 0 ? nullptr : &previous);
+        auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
+                                                       std::move(call.query), std::move(call.body));
+        if (!payload) co_return payload.error();
+        FillPage rows = paging.read(*payload, session);
+        const std::size_t sent = rows.sent;
+        append_page(list, std::move(rows));
+        if (sent < paging.page_rows) break;
+        if (index == paging.pages - 1) list.truncated = true;
+        previous = std::move(*payload);
+    }
+    co_return list;
+}
+
+FillPageCall cursor_page_calls(std::int64_t start_ms, CursorPageCall call, CursorReader next_cursor) {
+    return [start_ms, call, next_cursor](int /*index*/, const boost::json::value* previous) {
+        return call(start_ms, previous == nullptr ? std::string() : next_cursor(*previous));
+    };
+}
+
 std::vector<TimeWindow> time_windows(std::int64_t start_ms, std::int64_t now_ms, std::int64_t span_ms) {
     std::vector<TimeWindow> windows;
     std::int64_t s = start_ms;
@@ -60,6 +72,22 @@ std::vector<TimeWindow> time_windows(std::int64_t start_ms, std::int64_t now_ms,
         s = e + 1;
     }
     return windows;
+}
+
+boost::asio::awaitable<Result<FillList>> symbol_window_fills(VenueSession& session, SymbolWindowFills walk,
+                                                             FillList list) {
+    for (const std::string& symbol : walk.symbols) {
+        for (const TimeWindow window : walk.windows) {
+            SignedCall call = walk.call(symbol, window);
+            auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
+                                                           std::move(call.query), std::move(call.body));
+            if (!payload) co_return payload.error();
+            FillPage rows = walk.read(*payload, session, symbol);
+            if (walk.page_cap > 0 && rows.sent >= walk.page_cap) list.truncated = true;
+            append_page(list, std::move(rows));
+        }
+    }
+    co_return list;
 }
 
 }  // namespace dudovevo

@@ -5,6 +5,7 @@
 #include <boost/json/value.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,25 +14,14 @@
 #include "core/result.hpp"
 #include "market/fill_row.hpp"
 #include "venues/key_check.hpp"
+#include "venues/row_fields.hpp"
 #include "venues/venue_session.hpp"
 
 namespace dudovevo {
 
 // What the fill arms of the futures families share.
 
-// The fields of one row object as the fill arms read them; a row that is no object reads as empty.
-class FillFields {
-  public:
-    explicit FillFields(const boost::json::value& row) : row_(row) {}
-    double n(std::string_view key) const;
-    std::string t(std::string_view key) const;
-    // The member is a JSON string of exactly these bytes.
-    bool is(std::string_view key, std::string_view text) const;
-    std::int64_t time(std::string_view key) const;
-
-  private:
-    const boost::json::value& row_;
-};
+using FillFields = RowFields;
 
 // The text equals `word` ignoring ASCII case.
 bool same_word(std::string_view text, std::string_view word);
@@ -69,6 +59,26 @@ struct FillCall {
 };
 boost::asio::awaitable<Result<FillList>> single_fill_call(VenueSession& session, FillCall call);
 
+// The request of page `index` (from 0) of a paged reading; `previous` is the payload of the page
+// before it, nullptr for the first.
+using FillPageCall = std::function<SignedCall(int index, const boost::json::value* previous)>;
+
+// Up to `pages` requests of `page_rows` rows each, until a page comes short; a list that fills the
+// last page is truncated.
+struct PagedFills {
+    FillPageCall page_call;
+    FillReader read = nullptr;
+    std::size_t page_rows = 0;
+    int pages = 0;
+};
+boost::asio::awaitable<Result<FillList>> paged_fill_calls(VenueSession& session, PagedFills paging);
+
+// Page calls since `start_ms` that each, after the first, name the cursor `next_cursor` reads from the
+// page before.
+using CursorPageCall = SignedCall (*)(std::int64_t start_ms, const std::string& cursor);
+using CursorReader = std::string (*)(const boost::json::value& payload);
+FillPageCall cursor_page_calls(std::int64_t start_ms, CursorPageCall call, CursorReader next_cursor);
+
 // Adds a page to the list.
 void append_page(FillList& list, FillPage page);
 
@@ -79,5 +89,18 @@ struct TimeWindow {
     std::int64_t end = 0;
 };
 std::vector<TimeWindow> time_windows(std::int64_t start_ms, std::int64_t now_ms, std::int64_t span_ms);
+
+// One request per symbol and window, symbol by symbol, added to `list`; `page_cap` as in FillCall.
+struct SymbolWindowFills {
+    std::vector<std::string> symbols;
+    std::vector<TimeWindow> windows;
+    std::function<SignedCall(const std::string& symbol, TimeWindow window)> call;
+    std::function<FillPage(const boost::json::value& payload, const VenueSession& session,
+                           const std::string& symbol)>
+        read;
+    std::size_t page_cap = 0;
+};
+boost::asio::awaitable<Result<FillList>> symbol_window_fills(VenueSession& session, SymbolWindowFills walk,
+                                                             FillList list);
 
 }  // namespace dudovevo

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "core/json.hpp"
-
 namespace dudovevo {
 
 namespace json = boost::json;
@@ -12,18 +10,6 @@ Result<const json::array*> position_row_array(const json::value* rows) {
     if (rows != nullptr && rows->is_null()) return static_cast<const json::array*>(nullptr);
     if (rows == nullptr || !rows->is_array()) return Error{std::string(kUnexpectedPositions)};
     return &rows->get_array();
-}
-
-bool position_text_is(const json::value* v, std::string_view text) {
-    return v != nullptr && v->is_string() && v->get_string() == text;
-}
-
-double PositionFields::n(std::string_view key) const { return json_number(json_member(row_, key)); }
-
-std::string PositionFields::t(std::string_view key) const { return json_text(json_member(row_, key)); }
-
-bool PositionFields::is(std::string_view key, std::string_view text) const {
-    return position_text_is(json_member(row_, key), text);
 }
 
 PositionRow position_row(std::string symbol, bool is_long, double size, double entry_price,

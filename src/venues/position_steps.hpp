@@ -12,6 +12,7 @@
 #include "market/position_row.hpp"
 #include "venues/dispatch/positions.hpp"
 #include "venues/key_check.hpp"
+#include "venues/row_fields.hpp"
 #include "venues/venue_caches.hpp"
 #include "venues/venue_session.hpp"
 
@@ -27,21 +28,7 @@ inline constexpr std::string_view kUnexpectedPositions = "unexpected reply";
 // an array is "unexpected reply".
 Result<const boost::json::array*> position_row_array(const boost::json::value* rows);
 
-// The member is a JSON string of exactly these bytes.
-bool position_text_is(const boost::json::value* v, std::string_view text);
-
-// The fields of one row object as the position arms read them.
-class PositionFields {
-  public:
-    explicit PositionFields(const boost::json::value& row) : row_(row) {}
-    double n(std::string_view key) const;
-    std::string t(std::string_view key) const;
-    // The member is a JSON string of exactly these bytes.
-    bool is(std::string_view key, std::string_view text) const;
-
-  private:
-    const boost::json::value& row_;
-};
+using PositionFields = RowFields;
 
 // One open position; what a market close sends is the whole size.
 PositionRow position_row(std::string symbol, bool is_long, double size, double entry_price,

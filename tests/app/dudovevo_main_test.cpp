@@ -52,17 +52,6 @@ class DudovevoMain : public TempHomeTest {
     }
 };
 
-TEST_F(DudovevoMain, EveryModeOptionSaysItIsNotBuiltYet) {
-    const std::vector<std::string> options = {"--account", "--chat"};
-    for (const auto& option : options) {
-        SCOPED_TRACE(option);
-        const Outcome out = run_main({option});
-        EXPECT_EQ(out.status, 2);
-        EXPECT_FALSE(out.session.empty());
-        EXPECT_EQ(out.err, "dudovevo: " + option + " is not available in this build yet\n");
-    }
-}
-
 TEST_F(DudovevoMain, ModeArgumentsDoNotChangeTheDispatch) {
     testing::internal::CaptureStdout();
     const Outcome out = run_main({"--check", "binance:BTCUSDT", "0.1"});

@@ -19,6 +19,7 @@
 #include "core/result.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "support/every_rest_host.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
 #include "trading/connection_client.hpp"
@@ -41,13 +42,7 @@ class LoopbackConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         set_wall_clock(loopback_clock);
-        std::map<std::string, std::string> overrides;
-        for (int role = 0; role <= static_cast<int>(Endpoint::IpEcho); ++role) {
-            const std::string base(endpoint_row(static_cast<Endpoint>(role)).base);
-            if (base.starts_with("http"))
-                overrides[base] = "http://127.0.0.1:" + std::to_string(server_.port());
-        }
-        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        ASSERT_TRUE(point_every_rest_host_at("http://127.0.0.1:" + std::to_string(server_.port())));
         server_.set_handler([this](const RecordedRequest& r) {
             const std::size_t mark = r.target.find('?');
             const std::string path = r.target.substr(0, mark);

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "core/file_io.hpp"
+#include "support/spreadsheet_sheet.hpp"
 
 namespace dudovevo {
 namespace {
@@ -125,45 +125,8 @@ TEST_F(TradesCsvTest, FailuresAreOneLogLineAndNoFile) {
     EXPECT_FALSE(fs::exists(home_ / "Downloads"));
 }
 
-// The cells of one row of a flat OpenDocument sheet: value type, value and shown text.
-struct SheetCell {
-    std::string type;
-    std::string value;
-    std::string text;
-};
-
-std::vector<std::vector<SheetCell>> sheet_rows(const std::string& xml) {
-    std::vector<std::vector<SheetCell>> rows;
-    const std::regex row_re(R"re(<table:table-row[^>]*>([\s\S]*?)</table:table-row>)re");
-    const std::regex cell_re(R"re(<table:table-cell([^>]*?)(/>|>([\s\S]*?)</table:table-cell>))re");
-    const std::regex type_re(R"re(office:value-type="([^"]*)")re");
-    const std::regex value_re(R"re(office:(?:date-)?value="([^"]*)")re");
-    const std::regex text_re(R"re(<text:p>([\s\S]*?)</text:p>)re");
-    const std::regex repeat_re(R"re(table:number-columns-repeated="(\d+)")re");
-    for (auto r = std::sregex_iterator(xml.begin(), xml.end(), row_re); r != std::sregex_iterator(); ++r) {
-        std::vector<SheetCell> cells;
-        const std::string row = (*r)[1];
-        for (auto c = std::sregex_iterator(row.begin(), row.end(), cell_re); c != std::sregex_iterator();
-             ++c) {
-            const std::string attrs = (*c)[1];
-            const std::string inner = (*c)[3];
-            SheetCell cell;
-            std::smatch m;
-            if (std::regex_search(attrs, m, type_re)) cell.type = m[1];
-            if (std::regex_search(attrs, m, value_re)) cell.value = m[1];
-            if (std::regex_search(inner, m, text_re)) cell.text = m[1];
-            int repeat = 1;
-            if (std::regex_search(attrs, m, repeat_re)) repeat = std::stoi(m[1]);
-            if (repeat > 100) break;  // the empty rest of the row
-            for (int i = 0; i < repeat; ++i) cells.push_back(cell);
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
-}
-
 TEST_F(TradesCsvTest, SpreadsheetReadsEveryCellAsMeant) {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+    if (!spreadsheet_available()) GTEST_SKIP() << "soffice is not installed";
     const std::vector<ConnectionProfile> connections{connection(1, "Main"), connection(2, "Desk; \"A\""),
                                                      connection(3, "=1+1"), connection(4, "Счёт №1")};
     std::vector<ClosedTrade> trades;
@@ -176,12 +139,7 @@ TEST_F(TradesCsvTest, SpreadsheetReadsEveryCellAsMeant) {
     }
     const auto path = export_trades_csv(trades, connections, 3, log_, home_.c_str(), 1'709'298'300'000);
     ASSERT_TRUE(path);
-    const fs::path out = home_ / "out";
-    const std::string command = "soffice --headless -env:UserInstallation=file://" + (home_ / "lo").string() +
-                                " --infilter=CSV:59,34,76,1,,1049 --convert-to fods --outdir " +
-                                out.string() + " " + path->string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const auto xml = read_file(out / (path->stem().string() + ".fods"));
+    const auto xml = csv_as_spreadsheet(*path, home_);
     ASSERT_TRUE(xml);
     const auto rows = sheet_rows(*xml);
     ASSERT_GE(rows.size(), 5U);

@@ -9,6 +9,7 @@
 
 #include "core/clock.hpp"
 #include "sessions/signing_fake_venue.hpp"
+#include "support/every_rest_host.hpp"
 
 namespace dudovevo {
 namespace {
@@ -27,13 +28,7 @@ class KeyCheckTest : public SigningFakeVenueTest {
   protected:
     void SetUp() override {
         set_wall_clock(pinned_clock);
-        // Every REST host leads to the fake, so that nothing of a check leaves the machine.
-        std::map<std::string, std::string> overrides;
-        for (int role = 0; role <= static_cast<int>(Endpoint::IpEcho); ++role) {
-            const std::string base(endpoint_row(static_cast<Endpoint>(role)).base);
-            if (base.starts_with("http")) overrides[base] = fake_base();
-        }
-        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        ASSERT_TRUE(point_every_rest_host_at(fake_base()));
         server_.set_handler([this](const RecordedRequest& r) {
             const std::string path = r.target.substr(0, r.target.find('?'));
             if (auto it = routes_.find(r.target); it != routes_.end()) return it->second;

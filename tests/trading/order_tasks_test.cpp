@@ -14,6 +14,7 @@
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/task.hpp"
+#include "support/every_rest_host.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
 #include "venues/dispatch/unsupported.hpp"
@@ -52,13 +53,7 @@ class OrderTasksTest : public ::testing::Test {
   protected:
     void SetUp() override {
         set_wall_clock(pinned_clock);
-        std::map<std::string, std::string> overrides;
-        for (int role = 0; role <= static_cast<int>(Endpoint::IpEcho); ++role) {
-            const std::string base(endpoint_row(static_cast<Endpoint>(role)).base);
-            if (base.starts_with("http"))
-                overrides[base] = "http://127.0.0.1:" + std::to_string(server_.port());
-        }
-        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        ASSERT_TRUE(point_every_rest_host_at("http://127.0.0.1:" + std::to_string(server_.port())));
     }
     void TearDown() override {
         set_wall_clock(nullptr);

@@ -19,6 +19,7 @@
 #include "core/clock.hpp"
 #include "core/endpoints.hpp"
 #include "core/task.hpp"
+#include "support/every_rest_host.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
 #include "trading/account_fetch.hpp"
@@ -63,13 +64,7 @@ class RefreshTaskTest : public ::testing::Test {
   protected:
     void SetUp() override {
         set_wall_clock(pinned_clock);
-        std::map<std::string, std::string> overrides;
-        for (int role = 0; role <= static_cast<int>(Endpoint::IpEcho); ++role) {
-            const std::string base(endpoint_row(static_cast<Endpoint>(role)).base);
-            if (base.starts_with("http"))
-                overrides[base] = "http://127.0.0.1:" + std::to_string(server_.port());
-        }
-        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        ASSERT_TRUE(point_every_rest_host_at("http://127.0.0.1:" + std::to_string(server_.port())));
         // Rows of another connection that no refresh of ours may touch.
         lists_.orders->append(new_order_row(kOther, "x1", "ETHUSDT", false, 2000.5, 1.5));
         lists_.positions->append(PositionRow{"ETHUSDT", "5", 1.0, 1.0, 1900.0, 0.0, kOther, true});

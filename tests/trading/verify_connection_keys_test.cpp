@@ -12,6 +12,7 @@
 #include "core/endpoints.hpp"
 #include "core/runtime.hpp"
 #include "core/task.hpp"
+#include "support/every_rest_host.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/temp_home.hpp"
 #include "trading/verify_keys_task.hpp"
@@ -32,13 +33,7 @@ class VerifyConnectionKeysTest : public ::testing::Test {
   protected:
     void SetUp() override {
         set_wall_clock(pinned_clock);
-        std::map<std::string, std::string> overrides;
-        for (int role = 0; role <= static_cast<int>(Endpoint::IpEcho); ++role) {
-            const std::string base(endpoint_row(static_cast<Endpoint>(role)).base);
-            if (base.starts_with("http"))
-                overrides[base] = "http://127.0.0.1:" + std::to_string(server_.port());
-        }
-        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        ASSERT_TRUE(point_every_rest_host_at("http://127.0.0.1:" + std::to_string(server_.port())));
         server_.set_handler([this](const RecordedRequest& r) {
             const auto it = routes_.find(r.target.substr(0, r.target.find('?')));
             return it != routes_.end() ? it->second : FakeResponse{.status = 404, .body = "no route"};

@@ -25,6 +25,17 @@
 
 namespace dudovevo {
 
+// Every REST host a futures arm of the generic client reads its account rows (positions, fills) from.
+inline const std::vector<Endpoint> kFuturesAccountHosts = {
+    Endpoint::OkxRest,        Endpoint::BitgetRest,        Endpoint::GateRest,
+    Endpoint::MexcRest,       Endpoint::KucoinFuturesRest, Endpoint::BingxRest,
+    Endpoint::HtxFuturesRest, Endpoint::HyperliquidApi,    Endpoint::PhemexRest,
+    Endpoint::BlofinRest,     Endpoint::XtFuturesRest,     Endpoint::BitunixRest,
+    Endpoint::WhitebitRest,   Endpoint::KrakenFuturesRest, Endpoint::CdcRest,
+    Endpoint::OrangexRest,    Endpoint::GrvtTrading,       Endpoint::BinanceCoinmRest,
+    Endpoint::BitfinexRest,   Endpoint::WeexRest,
+};
+
 // What a builder row expects: the call as the signer gets it.
 inline void expect_call(const SignedCall& built, const SignedCall& expected) {
     EXPECT_EQ(built.method, expected.method);

@@ -13,6 +13,7 @@
 #include "core/connections.hpp"
 #include "core/endpoints.hpp"
 #include "sessions/venue_client.hpp"
+#include "support/every_rest_host.hpp"
 #include "support/fake_http_server.hpp"
 #include "venues/order_arm_fixture.hpp"
 
@@ -32,12 +33,7 @@ class RoutedVenueTest : public OrderArmTest {
   protected:
     void SetUp() override {
         OrderArmTest::SetUp();
-        std::map<std::string, std::string> overrides;
-        for (int role = 0; role <= static_cast<int>(Endpoint::IpEcho); ++role) {
-            const std::string base(endpoint_row(static_cast<Endpoint>(role)).base);
-            if (base.starts_with("http")) overrides[base] = fake_base();
-        }
-        ASSERT_TRUE(set_endpoint_overrides(overrides));
+        ASSERT_TRUE(point_every_rest_host_at(fake_base()));
         server_.set_handler([this](const RecordedRequest& r) {
             const std::string path = r.target.substr(0, r.target.find('?'));
             for (const auto& [route, reply] : routes_) {
@@ -60,6 +56,30 @@ class RoutedVenueTest : public OrderArmTest {
         client->store_login(LoginSession{"gravity=cookie", kNowMs + 3'600'000});
         client->set_login_account_id("ACC-1");
         return client;
+    }
+
+    // The bodies served as routes, each answered with 200; `read(client)` runs on a fresh client of the
+    // venue, and the requests it sent come back.
+    template <class Read>
+    std::vector<RecordedRequest> run_routed(const std::map<std::string, std::string>& replies,
+                                            std::string_view venue_id, std::string key, Read read) {
+        routes_.clear();
+        for (const auto& [route, body] : replies) routes_[route] = json_reply(200, body);
+        auto client = routed_client(venue_id, std::move(key));
+        const std::size_t before = sent();
+        read(*client);
+        return requests_since(before);
+    }
+
+    // A GRVT trading account id that is no number is refused before anything is sent.
+    template <class Read>
+    void expect_grvt_account_refused(Read read) {
+        const std::size_t before = sent();
+        auto grvt = routed_client("grvt_perp", "key", "12a");
+        const auto refused = read(*grvt);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().text, "Trading account ID должен быть числом (Grvt → API keys)");
+        EXPECT_EQ(sent(), before);
     }
 
     // The request in the form "METHOD path?query" with the path's host prefix left out.

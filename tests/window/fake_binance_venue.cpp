@@ -1,8 +1,11 @@
 #include "window/fake_binance_venue.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -83,6 +86,56 @@ FrameSource trade_frames(const Market& m) {
     };
 }
 
+// The value of one query parameter of a request target; empty when it is missing.
+std::string query_value(std::string_view target, std::string_view name) {
+    const std::size_t query = target.find('?');
+    if (query == std::string_view::npos) return {};
+    std::string_view rest = target.substr(query + 1);
+    while (!rest.empty()) {
+        const std::string_view pair = rest.substr(0, rest.find('&'));
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return std::string(pair.substr(name.size() + 1));
+        rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
+    }
+    return {};
+}
+
+long long query_number(std::string_view target, std::string_view name, long long missing) {
+    const std::string text = query_value(target, name);
+    return text.empty() ? missing : std::stoll(text);
+}
+
+std::string user_trades(const std::vector<FakeBinanceVenue::Fill>& fills, std::string_view target) {
+    const std::string symbol = query_value(target, "symbol");
+    const long long from = query_number(target, "startTime", 0);
+    const long long to = query_number(target, "endTime", std::numeric_limits<long long>::max());
+    std::string rows;
+    long long id = 1;
+    for (const FakeBinanceVenue::Fill& f : fills) {
+        ++id;
+        if (f.symbol != symbol || f.time_ms < from || f.time_ms > to) continue;
+        if (!rows.empty()) rows += ",";
+        rows += R"({"symbol":")" + f.symbol + R"(","id":)" + std::to_string(id) + R"(,"orderId":)" +
+                std::to_string(id) + R"(,"side":")" + (f.buy ? "BUY" : "SELL") + R"(","price":")" + f.price +
+                R"(","qty":")" + f.qty + R"(","commission":")" + f.commission +
+                R"(","commissionAsset":"USDT","time":)" + std::to_string(f.time_ms) +
+                R"(,"positionSide":"BOTH","buyer":)" + (f.buy ? "true" : "false") + R"(,"maker":false})";
+    }
+    return "[" + rows + "]";
+}
+
+// One realised-profit row per symbol the fills touch.
+std::string realised_income(const std::vector<FakeBinanceVenue::Fill>& fills) {
+    std::set<std::string> symbols;
+    for (const FakeBinanceVenue::Fill& f : fills) symbols.insert(f.symbol);
+    std::string rows;
+    for (const std::string& symbol : symbols) {
+        if (!rows.empty()) rows += ",";
+        rows += R"({"symbol":")" + symbol + R"(","income":"1"})";
+    }
+    return "[" + rows + "]";
+}
+
 }  // namespace
 
 FakeBinanceVenue::FakeBinanceVenue()
@@ -126,7 +179,19 @@ FakeBinanceVenue::FakeBinanceVenue()
             return FakeResponse{.body = R"([{"asset":"USDT","balance":"1000.5","crossUnPnl":"0",)"
                                         R"("availableBalance":"900.25"}])"};
         }
+        const std::string api_key = r.header("X-MBX-APIKEY").value_or("");
+        if (r.target.starts_with("/fapi/v1/userTrades?")) {
+            std::lock_guard lock(account->mutex);
+            const auto fills = account->fills.find(api_key);
+            return FakeResponse{.body = fills == account->fills.end() ? "[]"
+                                                                      : user_trades(fills->second, r.target)};
+        }
         if (r.target.starts_with("/fapi/v1/income?")) {
+            std::lock_guard lock(account->mutex);
+            const auto fills = account->fills.find(api_key);
+            if (fills != account->fills.end() &&
+                r.target.find("incomeType=REALIZED_PNL") != std::string::npos)
+                return FakeResponse{.body = realised_income(fills->second)};
             if (r.target.find("incomeType=REALIZED_PNL") != std::string::npos)
                 return FakeResponse{.body = R"([{"symbol":"BTCUSDT","income":"12.5"}])"};
             if (r.target.find("incomeType=COMMISSION") != std::string::npos)
@@ -158,6 +223,11 @@ void FakeBinanceVenue::set_account(std::string open_orders, std::string position
     std::lock_guard lock(account_->mutex);
     account_->open_orders = std::move(open_orders);
     account_->positions = std::move(positions);
+}
+
+void FakeBinanceVenue::set_fills(std::string api_key, std::vector<Fill> fills) {
+    std::lock_guard lock(account_->mutex);
+    account_->fills[std::move(api_key)] = std::move(fills);
 }
 
 std::string FakeBinanceVenue::btc_price(int steps) { return price_text(steps, 1); }

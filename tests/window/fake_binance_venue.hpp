@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,11 +17,22 @@ namespace dudovevo {
 // 100.0 / 100.1 and ETHUSDT in steps of 0.01 around 20.00 / 20.01. Every released frame moves a
 // market one step up: the bid takes the old best ask's price, so the ladder climbs a row each time.
 // A limit order rests as NEW under the next id from kFirstOrderId; a cancel answers CANCELED.
+// The account's own fills are set per API key, so two connections can hold different histories.
 class FakeBinanceVenue {
   public:
     static constexpr int kBtcFirstBid = 1000;  // in steps of 0.1
     static constexpr int kLevels = 60;
     static constexpr long long kFirstOrderId = 8'100'000'001;
+
+    // One own fill as userTrades lists it; prices and quantities as the venue writes them.
+    struct Fill {
+        std::string symbol;
+        bool buy = false;
+        std::string price;
+        std::string qty;
+        std::string commission;
+        long long time_ms = 0;
+    };
 
     FakeBinanceVenue();
 
@@ -39,6 +51,10 @@ class FakeBinanceVenue {
     // first).
     void set_account(std::string open_orders, std::string positions);
 
+    // The fills of the account with this API key from now on: userTrades answers those of the asked
+    // symbol inside the asked time window, and the realised-profit income names each of their symbols.
+    void set_fills(std::string api_key, std::vector<Fill> fills);
+
     // A BTCUSDT price in steps of 0.1 as the venue writes it.
     static std::string btc_price(int steps);
 
@@ -47,6 +63,7 @@ class FakeBinanceVenue {
         std::mutex mutex;
         std::string open_orders = "[]";
         std::string positions = "[]";
+        std::map<std::string, std::vector<Fill>> fills;  // by API key
     };
 
     // Read on the server's thread; declared before the server, which stops first.

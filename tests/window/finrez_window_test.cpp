@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // An id no other window test uses: the tests share one throw-away keyring.
-constexpr const char* kConnectionId = "31";
+constexpr const char* kConnectionId = "35";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 constexpr Rgb kProfitBadge{140, 224, 140};
 

@@ -107,6 +107,7 @@ WindowSession::WindowSession(fs::path folder, std::vector<std::string> args, fs:
     // xdotool runs as a child of this process and finds the server through it.
     ::setenv("DISPLAY", display_.c_str(), 1);
 
+    const char* server_url = std::getenv("DUDOVEVO_SERVER_URL");
     ChildProcess::Options t;
     t.argv = {binary.string()};
     t.argv.insert(t.argv.end(), args.begin(), args.end());
@@ -114,8 +115,8 @@ WindowSession::WindowSession(fs::path folder, std::vector<std::string> args, fs:
              {"XDG_DATA_HOME", (folder_ / "home" / ".local" / "share").string()},
              {"DISPLAY", display_},
              {"DUDOVEVO_SCREENSHOT", (folder_ / "screenshot.png").string()},
-             // No base at all: the release check never leaves the machine unless a test says where.
-             {"DUDOVEVO_SERVER_URL", "/"}};
+             // No base at all unless the test set one: the release check never leaves the machine.
+             {"DUDOVEVO_SERVER_URL", server_url != nullptr ? server_url : "/"}};
     t.env.insert(t.env.end(), env.begin(), env.end());
     t.output = folder_ / "terminal.log";
     terminal_ = std::make_unique<ChildProcess>(t);

@@ -124,7 +124,7 @@ struct PanelColours {
 };
 
 PanelColours panel_colours(const Picture& p) {
-    return {p.at(600, 20), p.at(110, 400), p.at(700, 400), p.at(600, 890)};
+    return {p.at(900, 20), p.at(110, 400), p.at(700, 400), p.at(600, 890)};
 }
 
 void expect_not_blank(const Picture& p) {

@@ -74,10 +74,22 @@ void set_window_icon(GLFWwindow* window) {
 
 // Whole-window tests set DUDOVEVO_SCREENSHOT to a file and send SIGUSR1 when they want a picture of what
 // the window shows, with the columns' state in "<file>.columns.json" and the line under each
-// connection's settings row in "<file>.status.json"; nothing of this is set up otherwise.
+// connection's settings row in "<file>.status.json" and the account tab's state in
+// "<file>.account.json"; nothing of this is set up otherwise.
 std::atomic<bool> screenshot_wanted{false};
 
 void on_screenshot_signal(int) { screenshot_wanted.store(true); }
+
+// What the account tab shows: whether signed in, the status line and whether the password field is
+// empty (never its text).
+std::string account_state_json(const DudovevoApp& app) {
+    const AccountSnapshot account = app.account_state->copy();
+    boost::json::object out;
+    out["signed_in"] = account.profile.has_value();
+    out["status"] = account.status;
+    out["password_empty"] = app.account_password.empty();
+    return write_json_sorted(out);
+}
 
 // {"<connection id>": "<line>"} for every connection that has a line to show.
 std::string connection_status_json(const DudovevoApp& app) {
@@ -173,6 +185,7 @@ Result<void> run_app_window(DudovevoApp& app) {
             write_state_file(screenshot->string() + ".columns.json",
                              columns_state_json(app, ImGui::GetIO().DisplaySize.x));
             write_state_file(screenshot->string() + ".status.json", connection_status_json(app));
+            write_state_file(screenshot->string() + ".account.json", account_state_json(app));
             if (auto saved = save_framebuffer_png(*screenshot, width, height); !saved) {
                 std::fprintf(stderr, "screenshot: %s\n", saved.error().text.c_str());
             }

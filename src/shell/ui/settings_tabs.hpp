@@ -32,6 +32,8 @@ void trading_tab(DudovevoApp& app, const FramePalette& palette);
 void holidays_tab(DudovevoApp& app, const FramePalette& palette);
 // Saves hotkeys.json in the frame a row changed a binding.
 void hotkeys_settings_tab(DudovevoApp& app, const FramePalette& palette);
+// Starts the account task the section asked for.
+void account_tab(DudovevoApp& app, const FramePalette& palette);
 
 // The "Справка" window with the keys in force, shown while `help_open` is set.
 void help_window(DudovevoApp& app, const FramePalette& palette);

@@ -15,13 +15,14 @@ struct TabEntry {
 };
 
 // In `SettingsTab` order.
-constexpr std::array<TabEntry, 6> kTabs = {{
+constexpr std::array<TabEntry, 7> kTabs = {{
     {"Подключения###connections", connections_tab},
     {"Прокси###proxies", proxies_tab},
     {"Отображение###display", display_tab},
     {"Торговля###trading", trading_tab},
     {"Праздники###holidays", holidays_tab},
     {"Горячие клавиши###hotkeys", hotkeys_settings_tab},
+    {"Аккаунт###account", account_tab},
 }};
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "shell/dudovevo_app.hpp"
 #include "shell/ui/settings_tabs.hpp"
 #include "shell/ui/settings_widgets.hpp"
-#include "shell/ui/update_window.hpp"
 
 namespace dudovevo {
 
@@ -15,7 +14,6 @@ void trading_tab(DudovevoApp& app, const FramePalette& palette) {
         hint_text("ордер против открытой позиции на Vornex сначала закрывает её, затем открывает новую",
                   palette);
     });
-    update_settings_section(app, palette);
 }
 
 }  // namespace dudovevo

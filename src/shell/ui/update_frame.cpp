@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "shell/account_actions.hpp"
 #include "shell/column_housekeeping.hpp"
 #include "shell/column_leverage.hpp"
 #include "shell/dudovevo_app.hpp"
@@ -66,6 +67,7 @@ void update_frame(DudovevoApp& app, const FrameInput& input) {
 
     if (!app.top_panel_hidden) top_bar(app, palette);
     bottom_bar(app, palette, now, last_log_line);
+    forget_spent_password(app);
     if (app.settings_open) settings_window(app, palette);
     if (app.log_open) log_window(app, palette, log_lines);
     if (app.help_open) help_window(app, palette);

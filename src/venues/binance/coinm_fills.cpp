@@ -55,20 +55,12 @@ boost::asio::awaitable<Result<FillList>> coinm_fills(VenueSession& session, std:
     FillList list;
     // A full income page may leave symbols unnamed.
     list.truncated = incomes->is_array() && incomes->get_array().size() >= kFillPageRows;
-    const std::vector<std::string> symbols = income_symbols(*incomes);
-    const std::vector<TimeWindow> windows = time_windows(start_ms, now_ms, kFillWindowMs);
-    for (const std::string& symbol : symbols) {
-        for (const TimeWindow window : windows) {
-            SignedCall call = coinm_trades_call(symbol, window);
-            auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
-                                                           std::move(call.query), std::move(call.body));
-            if (!payload) co_return payload.error();
-            FillPage rows = read_coinm_fills(*payload, symbol);
-            if (rows.sent >= kFillPageRows) list.truncated = true;
-            append_page(list, std::move(rows));
-        }
-    }
-    co_return list;
+    SymbolWindowFills walk{income_symbols(*incomes), time_windows(start_ms, now_ms, kFillWindowMs),
+                           coinm_trades_call,
+                           [](const boost::json::value& payload, const VenueSession& /*session*/,
+                              const std::string& symbol) { return read_coinm_fills(payload, symbol); },
+                           kFillPageRows};
+    co_return co_await symbol_window_fills(session, std::move(walk), std::move(list));
 }
 
 }  // namespace dudovevo::binance

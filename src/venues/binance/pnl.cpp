@@ -28,23 +28,12 @@ SignedCall coinm_pnl_call(std::int64_t start_ms) {
 }
 
 PnlTotals read_coinm_pnl(const json::value& income, const json::value& marks) {
-    PnlTotals totals;
-    const json::array* rows = json_array(&income);
-    if (rows == nullptr) return totals;
-    for (const json::value& row : *rows) {
-        const double usd =
-            figure(&row, "income") * coinm_mark_price(marks, json_text(json_member(row, "asset")));
-        if (member_is(&row, "incomeType", "REALIZED_PNL")) {
-            totals.pnl += usd;
-            ++totals.trades;
-        } else if (member_is(&row, "incomeType", "FUNDING_FEE")) {
-            totals.pnl += usd;
-        } else if (member_is(&row, "incomeType", "COMMISSION")) {
-            totals.fees -= usd;
-        }
-    }
-    totals.truncated = page_full(rows->size(), kIncomePageLimit);
-    return totals;
+    return pnl_row_totals(
+        json_array(&income), kIncomePageLimit, [&marks](PnlTotals& t, const json::value& row) {
+            const double usd =
+                figure(&row, "income") * coinm_mark_price(marks, json_text(json_member(row, "asset")));
+            add_income_row(t, row, usd, "COMMISSION");
+        });
 }
 
 boost::asio::awaitable<Result<PnlTotals>> coinm_realized_pnl(VenueSession& session, std::int64_t start_ms) {

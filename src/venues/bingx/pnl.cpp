@@ -16,22 +16,10 @@ SignedCall pnl_call(std::int64_t start_ms) {
 
 PnlTotals read_realized_pnl(const json::value& payload, std::int64_t start_ms) {
     (void)start_ms;
-    PnlTotals totals;
-    const json::array* rows = json_array(&payload);
-    if (rows == nullptr) return totals;
-    for (const json::value& row : *rows) {
-        if (member_is(&row, "incomeType", "REALIZED_PNL")) {
-            totals.pnl += figure(&row, "income");
-            ++totals.trades;
-        } else if (member_is(&row, "incomeType", "FUNDING_FEE")) {
-            totals.pnl += figure(&row, "income");
-        } else if (member_is(&row, "incomeType", "TRADING_FEE")) {
-            // Fees come as negative income.
-            totals.fees -= figure(&row, "income");
-        }
-    }
-    totals.truncated = page_full(rows->size(), kPnlPageLimit);
-    return totals;
+    return pnl_row_totals(json_array(&payload), kPnlPageLimit, [](PnlTotals& t, const json::value& row) {
+        // Fees come as negative income.
+        add_income_row(t, row, figure(&row, "income"), "TRADING_FEE");
+    });
 }
 
 }  // namespace dudovevo::bingx

@@ -46,21 +46,9 @@ std::string next_fill_cursor(const boost::json::value& payload) {
 
 boost::asio::awaitable<Result<FillList>> futures_fills(VenueSession& session, std::int64_t start_ms,
                                                        std::int64_t /*now_ms*/) {
-    FillList list;
-    std::string cursor;
-    for (int page = 1; page <= kFillPages; ++page) {
-        SignedCall call = fills_page_call(start_ms, cursor);
-        auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
-                                                       std::move(call.query), std::move(call.body));
-        if (!payload) co_return payload.error();
-        FillPage rows = read_fills(*payload, session);
-        const std::size_t sent = rows.sent;
-        append_page(list, std::move(rows));
-        if (sent < kFillPageRows) break;
-        if (page == kFillPages) list.truncated = true;
-        cursor = next_fill_cursor(*payload);
-    }
-    co_return list;
+    PagedFills paging{cursor_page_calls(start_ms, fills_page_call, next_fill_cursor), read_fills,
+                      kFillPageRows, kFillPages};
+    co_return co_await paged_fill_calls(session, std::move(paging));
 }
 
 }  // namespace dudovevo::bitget

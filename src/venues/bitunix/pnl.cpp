@@ -1,6 +1,5 @@
 #include "venues/bitunix/pnl.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "core/json.hpp"
@@ -17,16 +16,10 @@ SignedCall pnl_call(std::int64_t start_ms) {
 
 PnlTotals read_realized_pnl(const json::value& payload, std::int64_t start_ms) {
     (void)start_ms;
-    PnlTotals totals;
-    const json::array* rows = json_array(json_member(payload, "positionList"));
-    if (rows == nullptr) return totals;
-    for (const json::value& row : *rows) {
-        totals.pnl += figure(&row, "realizedPNL") + figure(&row, "funding");
-        totals.fees += std::fabs(figure(&row, "fee"));
-        ++totals.trades;
-    }
-    totals.truncated = page_full(rows->size(), kPnlPageLimit);
-    return totals;
+    return pnl_row_totals(json_array(json_member(payload, "positionList")), kPnlPageLimit,
+                          [](PnlTotals& t, const json::value& row) {
+                              add_closed_position(t, row, {"realizedPNL", "funding"}, {"fee"});
+                          });
 }
 
 }  // namespace dudovevo::bitunix

@@ -25,19 +25,11 @@ FillPage read_fills(const boost::json::value& payload, const VenueSession& sessi
 
 boost::asio::awaitable<Result<FillList>> futures_fills(VenueSession& session, std::int64_t start_ms,
                                                        std::int64_t now_ms) {
-    FillList list;
-    for (int page = 0; page < kFillPages; ++page) {
-        SignedCall call = fills_page_call(start_ms, now_ms, page);
-        auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
-                                                       std::move(call.query), std::move(call.body));
-        if (!payload) co_return payload.error();
-        FillPage rows = read_fills(*payload, session);
-        const std::size_t sent = rows.sent;
-        append_page(list, std::move(rows));
-        if (sent < kFillPageRows) break;
-        if (page == kFillPages - 1) list.truncated = true;
-    }
-    co_return list;
+    PagedFills paging{[start_ms, now_ms](int index, const boost::json::value* /*previous*/) {
+                          return fills_page_call(start_ms, now_ms, index);
+                      },
+                      read_fills, kFillPageRows, kFillPages};
+    co_return co_await paged_fill_calls(session, std::move(paging));
 }
 
 }  // namespace dudovevo::gate

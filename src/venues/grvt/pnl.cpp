@@ -24,18 +24,10 @@ Result<SignedCall> pnl_call(std::string_view passphrase, std::int64_t start_ms) 
 }
 
 PnlTotals read_realized_pnl(const json::value& payload, std::int64_t /*start_ms*/) {
-    PnlTotals totals;
-    const json::array* rows = json_array(&payload);
-    if (rows == nullptr) return totals;
-    for (const json::value& row : *rows) {
-        const double realised = figure(&row, "realized_pnl");
-        totals.pnl += realised;
+    return pnl_row_totals(json_array(&payload), kPnlPageLimit, [](PnlTotals& t, const json::value& row) {
         // The venue gives the fee with its sign: a rebate is negative.
-        totals.fees += figure(&row, "fee");
-        if (realised != 0.0) ++totals.trades;
-    }
-    totals.truncated = page_full(rows->size(), kPnlPageLimit);
-    return totals;
+        add_fill_pnl(t, figure(&row, "realized_pnl"), figure(&row, "fee"));
+    });
 }
 
 }  // namespace dudovevo::grvt

@@ -35,18 +35,12 @@ boost::asio::awaitable<Result<FillList>> futures_fills(VenueSession& session, st
                                                        std::int64_t now_ms) {
     // Only the contracts open in ladders are asked for; the venue has no all-contracts history.
     const auto contracts = session.caches().order_symbols();
-    const std::vector<TimeWindow> windows = time_windows(start_ms, now_ms, kFillWindowMs);
+    SymbolWindowFills walk{{contracts.begin(), contracts.end()},
+                           time_windows(start_ms, now_ms, kFillWindowMs),
+                           fills_window_call,
+                           read_fills};
     FillList list;
-    for (const std::string& contract : contracts) {
-        for (const TimeWindow window : windows) {
-            SignedCall call = fills_window_call(contract, window);
-            auto payload = co_await session.signed_request(std::move(call.method), std::move(call.path),
-                                                           std::move(call.query), std::move(call.body));
-            if (!payload) co_return payload.error();
-            append_page(list, read_fills(*payload, session, contract));
-        }
-    }
-    co_return list;
+    co_return co_await symbol_window_fills(session, std::move(walk), std::move(list));
 }
 
 }  // namespace dudovevo::htx

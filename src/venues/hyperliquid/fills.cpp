@@ -22,12 +22,16 @@ std::string lower_case(std::string_view text) {
 
 }  // namespace
 
-boost::json::value fills_request(std::string_view wallet, std::int64_t start_ms) {
+boost::json::value user_since_request(std::string_view type, std::string_view wallet, std::int64_t start_ms) {
     boost::json::object request;
-    request["type"] = "userFillsByTime";
+    request["type"] = type;
     request["user"] = lower_case(wallet);
     request["startTime"] = start_ms;
     return request;
+}
+
+boost::json::value fills_request(std::string_view wallet, std::int64_t start_ms) {
+    return user_since_request("userFillsByTime", wallet, start_ms);
 }
 
 FillPage read_fills(const boost::json::value& reply) {

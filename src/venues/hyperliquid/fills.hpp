@@ -4,6 +4,7 @@
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/result.hpp"
 #include "market/fill_row.hpp"
@@ -11,6 +12,10 @@
 #include "venues/venue_session.hpp"
 
 namespace dudovevo::hyperliquid {
+
+// The info request of `type` for the wallet's rows since `start_ms`; the venue knows the wallet only
+// in lower case.
+boost::json::value user_since_request(std::string_view type, std::string_view wallet, std::int64_t start_ms);
 
 // The info request of the fills since `start_ms` of the wallet, and the perpetual rows of its reply.
 // The venue answers at most this many fills per request.

@@ -1,7 +1,5 @@
 #include "venues/hyperliquid/pnl.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -15,33 +13,15 @@ namespace dudovevo::hyperliquid {
 
 namespace json = boost::json;
 
-namespace {
-
-json::value user_request(std::string_view type, std::string_view wallet, std::int64_t start_ms) {
-    std::string user(wallet);
-    std::transform(user.begin(), user.end(), user.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    json::object request;
-    request["type"] = type;
-    request["user"] = user;
-    request["startTime"] = start_ms;
-    return request;
-}
-
-}  // namespace
-
 json::value funding_request(std::string_view wallet, std::int64_t start_ms) {
-    return user_request("userFunding", wallet, start_ms);
+    return user_since_request("userFunding", wallet, start_ms);
 }
 
 void add_fills(const json::value& reply, PnlTotals& totals) {
     const json::array* rows = json_array(&reply);
     if (rows == nullptr) return;
     for (const json::value* row : is_row_for_coin(*rows)) {
-        const double closed = figure(row, "closedPnl");
-        totals.pnl += closed;
-        totals.fees += std::fabs(figure(row, "fee"));
-        if (closed != 0.0) ++totals.trades;
+        add_fill_pnl(totals, figure(row, "closedPnl"), std::fabs(figure(row, "fee")));
     }
     totals.truncated = totals.truncated || page_full(rows->size(), kFillsPageLimit);
 }

@@ -30,18 +30,12 @@ SignedCall pnl_call(std::int64_t start_ms) {
 }
 
 PnlTotals read_realized_pnl(const json::value& payload, std::int64_t start_ms) {
-    PnlTotals totals;
-    const json::array* rows = json_array(&payload);
-    if (rows == nullptr) return totals;
-    for (const json::value& row : *rows) {
-        // The venue takes no time in this request: older positions are left out here.
-        if (whole_ms(figure(&row, "uTime")) < start_ms) continue;
-        totals.pnl += figure(&row, "pnl") + figure(&row, "fundingFee");
-        totals.fees += std::fabs(figure(&row, "fee"));
-        ++totals.trades;
-    }
-    totals.truncated = page_full(rows->size(), kPnlPageLimit);
-    return totals;
+    return pnl_row_totals(json_array(&payload), kPnlPageLimit,
+                          [start_ms](PnlTotals& t, const json::value& row) {
+                              // The venue takes no time in this request: older positions are left out here.
+                              if (whole_ms(figure(&row, "uTime")) >= start_ms)
+                                  add_closed_position(t, row, {"pnl", "fundingFee"}, {"fee"});
+                          });
 }
 
 }  // namespace dudovevo::okx

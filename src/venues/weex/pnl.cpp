@@ -17,17 +17,9 @@ SignedCall pnl_call(std::int64_t start_ms) {
 
 PnlTotals read_realized_pnl(const json::value& payload, std::int64_t start_ms) {
     (void)start_ms;
-    PnlTotals totals;
-    const json::array* rows = json_array(&payload);
-    if (rows == nullptr) return totals;
-    for (const json::value& row : *rows) {
-        const double realised = figure(&row, "realizedPnl");
-        totals.pnl += realised;
-        totals.fees += std::fabs(figure(&row, "commission"));
-        if (realised != 0.0) ++totals.trades;
-    }
-    totals.truncated = page_full(rows->size(), kPnlPageLimit);
-    return totals;
+    return pnl_row_totals(json_array(&payload), kPnlPageLimit, [](PnlTotals& t, const json::value& row) {
+        add_fill_pnl(t, figure(&row, "realizedPnl"), std::fabs(figure(&row, "commission")));
+    });
 }
 
 }  // namespace dudovevo::weex

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/decimal_format.hpp"
@@ -15,17 +16,6 @@
 
 namespace dudovevo {
 namespace {
-
-// Every REST host a fill arm reads from.
-const std::vector<Endpoint> kFillHosts = {
-    Endpoint::OkxRest,        Endpoint::BitgetRest,        Endpoint::GateRest,
-    Endpoint::MexcRest,       Endpoint::KucoinFuturesRest, Endpoint::BingxRest,
-    Endpoint::HtxFuturesRest, Endpoint::HyperliquidApi,    Endpoint::PhemexRest,
-    Endpoint::BlofinRest,     Endpoint::XtFuturesRest,     Endpoint::BitunixRest,
-    Endpoint::WhitebitRest,   Endpoint::KrakenFuturesRest, Endpoint::CdcRest,
-    Endpoint::OrangexRest,    Endpoint::GrvtTrading,       Endpoint::BinanceCoinmRest,
-    Endpoint::BitfinexRest,   Endpoint::WeexRest,
-};
 
 // "SYMBOL buy|sell qty @price fee f t=time".
 std::string line_of(const FillRow& r) {
@@ -52,7 +42,7 @@ class VenueFillsTest : public OrderArmTest {
   protected:
     std::unique_ptr<VenueClient> fills_client(std::string_view venue_id, std::string key = "key",
                                               std::string passphrase = "pass") {
-        point_at_fake(kFillHosts);
+        point_at_fake(kFuturesAccountHosts);
         return client_with(*find_venue_id(venue_id),
                            Credentials{std::move(key), "c2VjcmV0", std::move(passphrase)});
     }
@@ -66,6 +56,19 @@ class VenueFillsTest : public OrderArmTest {
         server_.set_handler([page, count = std::make_shared<std::size_t>(0)](const RecordedRequest&) {
             return json_reply(200, page(++*count));
         });
+    }
+
+    // A fresh client of `venue_id` reads from kStart with each request answered by `page(n)`.
+    struct PagedReading {
+        Result<FillList> list;
+        std::vector<RecordedRequest> sent;
+    };
+    PagedReading paged_reading(const char* venue_id, std::function<std::string(std::size_t)> page) {
+        auto client = fills_client(venue_id);
+        pages(std::move(page));
+        const std::size_t before = server_.requests().size();
+        Result<FillList> list = fills(*client, kStart);
+        return {std::move(list), requests_since(before)};
     }
 
     static constexpr std::int64_t kStart = kNowMs - 86'400'000;
@@ -147,13 +150,9 @@ TEST_F(VenueFillsTest, PagedArmsStopAtTheirCapAndSayTheListIsCut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.venue_id);
-        auto client = fills_client(c.venue_id);
-        pages(c.page);
-        const std::size_t before = server_.requests().size();
-        const auto list = fills(*client, kStart);
+        const auto [list, sent] = paged_reading(c.venue_id, c.page);
         ASSERT_TRUE(list) << list.error().text;
         EXPECT_TRUE(list->truncated);
-        const auto sent = requests_since(before);
         ASSERT_EQ(sent.size(), c.requests);
         for (std::size_t n = 1; n <= sent.size(); ++n) {
             SCOPED_TRACE(n);
@@ -190,13 +189,10 @@ TEST_F(VenueFillsTest, APageShortOfFullEndsTheReading) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.venue_id);
-        auto client = fills_client(c.venue_id);
-        pages(c.page);
-        const std::size_t before = server_.requests().size();
-        const auto list = fills(*client, kStart);
+        const auto [list, sent] = paged_reading(c.venue_id, c.page);
         ASSERT_TRUE(list) << list.error().text;
         EXPECT_FALSE(list->truncated);
-        EXPECT_EQ(requests_since(before).size(), c.requests);
+        EXPECT_EQ(sent.size(), c.requests);
     }
 }
 

@@ -26,12 +26,8 @@ class FuturesBalanceTest : public RoutedVenueTest {
 
     // The replies as routes; the requests the read sent.
     std::vector<RecordedRequest> run(const BalanceCase& c, Result<BalanceSummary>& out) {
-        routes_.clear();
-        for (const auto& [route, body] : c.replies) routes_[route] = json_reply(200, body);
-        auto client = routed_client(c.venue_id, c.key);
-        const std::size_t before = sent();
-        out = balance_of(*client);
-        return requests_since(before);
+        return run_routed(c.replies, c.venue_id, c.key,
+                          [&](VenueClient& client) { out = balance_of(client); });
     }
 };
 
@@ -198,12 +194,7 @@ TEST_F(FuturesBalanceTest, FailedRequestsAreTheirErrors) {
     routes_.erase("/dapi/v1/premiumIndex");
     EXPECT_FALSE(balance_of(*coinm));
 
-    const std::size_t before = sent();
-    auto grvt = routed_client("grvt_perp", "key", "12a");
-    const auto bad_account = balance_of(*grvt);
-    ASSERT_FALSE(bad_account);
-    EXPECT_EQ(bad_account.error().text, "Trading account ID должен быть числом (Grvt → API keys)");
-    EXPECT_EQ(sent(), before);
+    expect_grvt_account_refused([this](VenueClient& client) { return balance_of(client); });
 }
 
 }  // namespace

@@ -20,17 +20,6 @@
 namespace dudovevo {
 namespace {
 
-// Every REST host a futures arm of the generic client reads positions from.
-const std::vector<Endpoint> kPositionHosts = {
-    Endpoint::OkxRest,        Endpoint::BitgetRest,        Endpoint::GateRest,
-    Endpoint::MexcRest,       Endpoint::KucoinFuturesRest, Endpoint::BingxRest,
-    Endpoint::HtxFuturesRest, Endpoint::HyperliquidApi,    Endpoint::PhemexRest,
-    Endpoint::BlofinRest,     Endpoint::XtFuturesRest,     Endpoint::BitunixRest,
-    Endpoint::WhitebitRest,   Endpoint::KrakenFuturesRest, Endpoint::CdcRest,
-    Endpoint::OrangexRest,    Endpoint::GrvtTrading,       Endpoint::BinanceCoinmRest,
-    Endpoint::BitfinexRest,   Endpoint::WeexRest,
-};
-
 // One row as a line: "SYMBOL long|short size entry liq leverage close #connection".
 std::string line_of(const PositionRow& r) {
     return r.symbol + (r.is_long ? " long " : " short ") + format_trimmed_decimal(r.size) + " @" +
@@ -66,7 +55,7 @@ class VenuePositionsTest : public OrderArmTest {
 
     std::unique_ptr<VenueClient> positions_client(std::string_view venue_id, std::string key = "key",
                                                   std::string passphrase = "") {
-        point_at_fake(kPositionHosts);
+        point_at_fake(kFuturesAccountHosts);
         auto client = client_with(*find_venue_id(venue_id),
                                   Credentials{std::move(key), "c2VjcmV0", std::move(passphrase)});
         // The two login venues sign with a login the session already holds.

@@ -152,14 +152,12 @@ TEST_F(RealizedPnlTest, EachArmAsksItsVenueAndAddsItsRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        routes_.clear();
-        for (const auto& [route, body] : c.replies) routes_[route] = json_reply(200, body);
-        auto client = routed_client(c.venue_id, c.key);
-        const std::size_t before = sent();
-        const auto got = pnl_of(*client, c.start);
+        Result<PnlTotals> got = Error{"not run"};
+        const auto sent_requests = run_routed(c.replies, c.venue_id, c.key,
+                                              [&](VenueClient& client) { got = pnl_of(client, c.start); });
         expect_totals(got, c.pnl, c.fees, c.trades);
         EXPECT_FALSE(got && got->truncated);
-        expect_requests(requests_since(before), c.requests);
+        expect_requests(sent_requests, c.requests);
     }
 }
 
@@ -219,12 +217,7 @@ TEST_F(RealizedPnlTest, FailuresAreErrorsOfTheirRequests) {
     auto coinm = routed_client("binance_coinm");
     EXPECT_FALSE(pnl_of(*coinm, kStart));
 
-    const std::size_t before = sent();
-    auto grvt = routed_client("grvt_perp", "key", "12a");
-    const auto bad_account = pnl_of(*grvt, kStart);
-    ASSERT_FALSE(bad_account);
-    EXPECT_EQ(bad_account.error().text, "Trading account ID должен быть числом (Grvt → API keys)");
-    EXPECT_EQ(sent(), before);
+    expect_grvt_account_refused([this](VenueClient& client) { return pnl_of(client, kStart); });
 }
 
 }  // namespace
