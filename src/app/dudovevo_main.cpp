@@ -30,7 +30,6 @@
 #include "shell/column_housekeeping.hpp"
 #include "shell/connecting.hpp"
 #include "shell/dudovevo_app.hpp"
-#include "shell/server_chats.hpp"
 #include "shell/ui/app_window.hpp"
 #include "transport/proxy_map.hpp"
 #include "transport/proxy_record.hpp"
@@ -77,7 +76,6 @@ int open_window(Runtime& runtime, std::span<const std::string> args, std::shared
     DudovevoApp app(runtime);
     load_app_state(app);
     start_account_profile_fetch(app);
-    start_server_chats(app);
     adopt_vornex_client(app, std::move(web));
     check_keys_on_connect(app);
     connect_saved_connections(app);

@@ -116,7 +116,7 @@ struct DudovevoApp {
     bool close_requested = false;  // the frame asks the window to close (after an installed update)
 
     // The support chat and the community chat, shared with their poll loops and send tasks; the
-    // window start loads the identity and starts the loops (start_server_chats).
+    // window, once up, loads the identity and starts the loops (start_server_chats).
     std::shared_ptr<SupportChatState> support_chat = std::make_shared<SupportChatState>();
     std::shared_ptr<CommunityState> community = new_community_state();
     SessionTokenSource session_token;  // the account's token; unset or empty while signed out

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "shell/frame_palette.hpp"
 #include "shell/theme.hpp"
@@ -27,9 +29,9 @@ struct Area {
 
 constexpr Area kTopBar{0, 0, 1100, 36};
 constexpr Area kBelowTopBar{0, 36, 1100, 872};
-// The support window opens at its first place: the text box, and the top-bar button while unlit.
+// The support window opens at its first place: its text box; and the top bar's "Чат" at its right end.
 constexpr Point kSupportInput{200, 583};
-constexpr Point kChatButton{606, 16};
+constexpr Point kChatButton{1074, 16};
 // The community panel along the right edge, under the top bar.
 constexpr Area kChatPanel{780, 36, 1100, 872};
 
@@ -80,6 +82,24 @@ class ChatWindowTest : public ::testing::Test {
         }
     }
 
+    // Waits until the fake has had `n` requests to `path`.
+    bool wait_for(const std::string& path, std::size_t n, std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (fake_.requests_to(path).size() < n) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    // The terminal on the fake server; the session's default points the setting nowhere.
+    std::unique_ptr<WindowSession> start() {
+        return std::make_unique<WindowSession>(folder_, std::vector<std::string>{}, DUDOVEVO_BINARY,
+                                               std::vector<std::pair<std::string, std::string>>{
+                                                   {"DUDOVEVO_SERVER_URL", fake_.base()},
+                                                   {"SSL_CERT_FILE", TestCa::shared().ca_file().string()}});
+    }
+
     Picture shot_until(const std::function<bool(const Picture&)>& ok,
                        std::chrono::milliseconds within = 10s) {
         Picture last;
@@ -92,41 +112,25 @@ class ChatWindowTest : public ::testing::Test {
         return last;
     }
 
-    ScopedCaTrust trust_;
     FakeMakerServer fake_;
-    ScopedServerUrl setting_{fake_.base()};
     FramePalette palette_ = build_frame_palette(default_theme());
     fs::path folder_;
     std::unique_ptr<WindowSession> session_;
 };
 
-// Waits until the fake has seen `count` support requests; the release check at start asks the same
-// server, so the plain request count would run ahead.
-bool wait_for_support_requests(const FakeMakerServer& fake, std::size_t count,
-                               std::chrono::milliseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        std::size_t seen = 0;
-        for (const auto& r : fake.requests()) seen += r.target.starts_with("/api/chat/") ? 1 : 0;
-        if (seen >= count) return true;
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
 TEST_F(ChatWindowTest, SupportRepliesLightTheTopBarAndShowAsBubbles) {
     fake_.add_support_reply("Здравствуйте! Чем помочь?");
-    session_ = std::make_unique<WindowSession>(folder_);
+    session_ = start();
     WindowSession& w = *session_;
     // The first poll comes at once and brings the history without counting it.
-    ASSERT_TRUE(wait_for_support_requests(fake_, 1, 10s));
+    ASSERT_TRUE(wait_for("/api/chat/poll", 1, 10s));
     const Rgb lit = rgb_of(palette_.profit);
     const Picture quiet = w.screenshot();
     EXPECT_EQ(count(quiet, kTopBar, lit), 0);
 
     // A reply while the window is closed: the next closed-window poll (the eighth tick) brings it.
     fake_.add_support_reply("Ответ пришёл, пока окно закрыто");
-    ASSERT_TRUE(wait_for_support_requests(fake_, 2, 45s));
+    ASSERT_TRUE(wait_for("/api/chat/poll", 2, 45s));
     const Picture unread = shot_until([&](const Picture& p) { return count(p, kTopBar, lit) > 100; });
     keep_picture("support-unread.png");
     const auto button = centre_of(unread, kTopBar, lit);
@@ -146,7 +150,7 @@ TEST_F(ChatWindowTest, SupportRepliesLightTheTopBarAndShowAsBubbles) {
     w.click(kSupportInput);
     w.type("hello");
     w.key("Return");
-    ASSERT_TRUE(wait_for_support_requests(fake_, 3, 10s));
+    ASSERT_TRUE(wait_for("/api/chat/send", 1, 10s));
     const Rgb own = rgb_of(kOwnBubbleColour);
     const Picture sent = shot_until([&](const Picture& p) { return count(p, kBelowTopBar, own) > 1500; });
     keep_picture("support-own.png");
@@ -158,7 +162,7 @@ TEST_F(ChatWindowTest, SupportRepliesLightTheTopBarAndShowAsBubbles) {
 }
 
 TEST_F(ChatWindowTest, SignedOutChatPanelOffersTheAccountAndAsksTheServerNothing) {
-    session_ = std::make_unique<WindowSession>(folder_);
+    session_ = start();
     WindowSession& w = *session_;
     const Rgb panel = rgb_of(palette_.bg2);
     const Picture before = w.screenshot();

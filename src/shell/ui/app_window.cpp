@@ -20,6 +20,7 @@
 #include "core/file_io.hpp"
 #include "core/json.hpp"
 #include "shell/dudovevo_app.hpp"
+#include "shell/server_chats.hpp"
 #include "shell/ui/columns_area.hpp"
 #include "shell/ui/embedded_assets.hpp"
 #include "shell/ui/key_recorder.hpp"
@@ -149,6 +150,8 @@ Result<void> run_app_window(DudovevoApp& app) {
 
     // The release check runs for as long as the window does, its first round at once.
     start_update_check_loop(app);
+    // The chats likewise: their identity and states, then both poll loops.
+    start_server_chats(app);
 
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration<double>(kFramePeriodSeconds);

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -25,12 +26,7 @@ void toggle_button(const char* label, bool& open, const FramePalette& palette) {
 }
 
 // Lit while support replies wait unread.
-void support_button(DudovevoApp& app, const FramePalette& palette) {
-    std::uint64_t unread = 0;
-    {
-        std::lock_guard lock(app.support_chat->mutex);
-        unread = app.support_chat->unread;
-    }
+void support_button(DudovevoApp& app, std::uint64_t unread, const FramePalette& palette) {
     if (unread == 0) {
         toggle_button("Поддержка###support", app.support_open, palette);
         return;
@@ -40,6 +36,28 @@ void support_button(DudovevoApp& app, const FramePalette& palette) {
     if (ImGui::Button(label.c_str())) app.support_open = !app.support_open;
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("новый ответ поддержки");
+}
+
+float button_width(const std::string& label) {
+    return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+// "Поддержка" and "Чат" at the bar's right end, where a longer update label never moves them.
+void chat_buttons(DudovevoApp& app, const FramePalette& palette) {
+    std::uint64_t unread = 0;
+    {
+        std::lock_guard lock(app.support_chat->mutex);
+        unread = app.support_chat->unread;
+    }
+    const float width =
+        button_width(support_button_label(unread)) + ImGui::GetStyle().ItemSpacing.x + button_width("Чат");
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    // Never over the entry before them on a narrow window.
+    const float after = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SameLine(std::max(right - width, after));
+    support_button(app, unread, palette);
+    ImGui::SameLine();
+    toggle_button("Чат", app.community_open, palette);
 }
 
 }  // namespace
@@ -63,10 +81,7 @@ void top_bar(DudovevoApp& app, const FramePalette& palette) {
         toggle_button("?", app.help_open, palette);
         ImGui::SameLine();
         top_bar_update_entry(app);
-        ImGui::SameLine();
-        support_button(app, palette);
-        ImGui::SameLine();
-        toggle_button("Чат", app.community_open, palette);
+        chat_buttons(app, palette);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
