@@ -8,12 +8,14 @@
 #include <stb_image.h>
 
 #include <atomic>
+#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -74,8 +76,8 @@ void set_window_icon(GLFWwindow* window) {
 
 // Whole-window tests set DUDOVEVO_SCREENSHOT to a file and send SIGUSR1 when they want a picture of what
 // the window shows, with the columns' state in "<file>.columns.json" and the line under each
-// connection's settings row in "<file>.status.json" and the account tab's state in
-// "<file>.account.json"; nothing of this is set up otherwise.
+// connection's settings row in "<file>.status.json", the account tab's state in "<file>.account.json"
+// and the community panel's in "<file>.community.json"; nothing of this is set up otherwise.
 std::atomic<bool> screenshot_wanted{false};
 
 void on_screenshot_signal(int) { screenshot_wanted.store(true); }
@@ -88,6 +90,23 @@ std::string account_state_json(const DudovevoApp& app) {
     out["signed_in"] = account.profile.has_value();
     out["status"] = account.status;
     out["password_empty"] = app.account_password.empty();
+    return write_json_sorted(out);
+}
+
+// The community panel: the selected room, its messages as listed, the text box and the error line.
+std::string community_state_json(const DudovevoApp& app) {
+    boost::json::object out;
+    boost::json::array messages;
+    std::lock_guard lock(app.community->mutex);
+    const CommunityState& s = *app.community;
+    for (const CommunityMessage& m : s.messages) {
+        messages.push_back(boost::json::object{{"id", m.id}, {"nick", m.nick}, {"text", m.text}});
+    }
+    out["room"] = s.room;
+    out["messages"] = std::move(messages);
+    out["input"] = s.input;
+    out["error"] = s.error;
+    out["visible"] = s.visible;
     return write_json_sorted(out);
 }
 
@@ -186,6 +205,7 @@ Result<void> run_app_window(DudovevoApp& app) {
                              columns_state_json(app, ImGui::GetIO().DisplaySize.x));
             write_state_file(screenshot->string() + ".status.json", connection_status_json(app));
             write_state_file(screenshot->string() + ".account.json", account_state_json(app));
+            write_state_file(screenshot->string() + ".community.json", community_state_json(app));
             if (auto saved = save_framebuffer_png(*screenshot, width, height); !saved) {
                 std::fprintf(stderr, "screenshot: %s\n", saved.error().text.c_str());
             }
