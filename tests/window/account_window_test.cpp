@@ -57,6 +57,7 @@ class AccountWindowTest : public ::testing::Test {
 
     void click(Point p) { session_->click(p.x, p.y); }
 
+    AccountSessionLock session_lock_;
     ScopedCaTrust trust_;
     FakeMakerServer server_;
     ScopedServerUrl server_url_{server_.base()};

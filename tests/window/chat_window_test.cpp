@@ -15,6 +15,7 @@
 #include "shell/ui/support_window.hpp"
 #include "support/fake_maker_server.hpp"
 #include "support/test_ca.hpp"
+#include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
 
 namespace dudovevo {
@@ -112,6 +113,8 @@ class ChatWindowTest : public ::testing::Test {
         return last;
     }
 
+    // The signed-out panel needs no session stored by a test run beside it.
+    AccountSessionLock session_lock_;
     FakeMakerServer fake_;
     FramePalette palette_ = build_frame_palette(default_theme());
     fs::path folder_;

@@ -150,6 +150,7 @@ class CommunityPanelWindowTest : public ::testing::Test {
         return last;
     }
 
+    AccountSessionLock session_lock_;
     ScopedCaTrust trust_;
     FakeMakerServer server_;
     ScopedServerUrl server_url_{server_.base()};

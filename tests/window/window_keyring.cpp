@@ -1,5 +1,13 @@
 #include "window/window_keyring.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
 #include "core/platform/process.hpp"
 
 namespace dudovevo {
@@ -27,6 +35,20 @@ std::optional<std::string> stored_test_secret(const std::string& account) {
 
 void clear_test_secret(const std::string& account) {
     (void)run_process({"secret-tool", "clear", "service", kService, "account", account});
+}
+
+AccountSessionLock::AccountSessionLock() {
+    const char* home = std::getenv("HOME");
+    if (std::getenv("DUDOVEVO_TEST_SECRET_SERVICE") == nullptr || home == nullptr) return;
+    const std::string file = (std::filesystem::path(home) / "account-session.lock").string();
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+AccountSessionLock::~AccountSessionLock() {
+    if (fd_ >= 0) ::close(fd_);  // lets the lock go
 }
 
 }  // namespace dudovevo
