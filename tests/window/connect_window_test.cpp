@@ -107,13 +107,8 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     }
     ASSERT_TRUE(store_test_secret(account("api-key"), kApiKey));
     ASSERT_TRUE(store_test_secret(account("api-secret"), kApiSecret));
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(
+        write_test_connection(folder_, venue_.endpoints_json(), {"binance_usdm", kConnectionId, "bn"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
 
@@ -168,13 +163,7 @@ void ConnectWindowTest::expect_account_rows_follow(const AccountVenue& v) {
     ASSERT_TRUE(store_test_secret(account("api-key", connection_id_), kApiKey));
     ASSERT_TRUE(store_test_secret(account("api-secret", connection_id_), kApiSecret));
     v.set_account(v.resting_buy, v.short_position);
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", v.endpoints_json));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":")") + v.exchange + R"(","id":)" +
-            connection_id_ + R"(,"name":"acc","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(write_test_connection(folder_, v.endpoints_json, {v.exchange, connection_id_, "acc"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
 

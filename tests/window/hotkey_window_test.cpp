@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
 #include "shell/theme.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_keyring.hpp"
@@ -72,13 +71,8 @@ TEST_F(HotkeyWindowTest, QOverAColumnBuysThereOnceAndOffTheColumnsNothing) {
     }
     ASSERT_TRUE(store_test_secret(account("api-key"), "KEY-hotkey-window"));
     ASSERT_TRUE(store_test_secret(account("api-secret"), "SECRET-hotkey-window"));
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(
+        write_test_connection(folder_, venue_.endpoints_json(), {"binance_usdm", kConnectionId, "bn"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
 

@@ -34,13 +34,9 @@ class LadderWindowTest : public ::testing::Test {
     }
 
     WindowSession& start(std::vector<std::string> args) {
-        const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-        fs::create_directories(data);
-        EXPECT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-        EXPECT_TRUE(write_file_atomic(
-            data / "connections.json",
-            R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":1,"name":"bn",)"
-            R"("proxy_on":false,"save_keys":false,"view_only":true}])"));
+        EXPECT_TRUE(write_test_connection(
+            folder_, venue_.endpoints_json(),
+            {.exchange = "binance_usdm", .id = "1", .name = "bn", .save_keys = false, .view_only = true}));
         session_ = std::make_unique<WindowSession>(folder_, std::move(args));
         return *session_;
     }

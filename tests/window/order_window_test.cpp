@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
 #include "ladder/ladder_model.hpp"
 #include "shell/theme.hpp"
 #include "window/fake_binance_venue.hpp"
@@ -103,13 +102,8 @@ TEST_F(OrderWindowTest, ClicksOnAConnectedBinanceLadderPlaceOrdersAtTheRowsPrice
     }
     ASSERT_TRUE(store_test_secret(account("api-key"), "KEY-order-window"));
     ASSERT_TRUE(store_test_secret(account("api-secret"), "SECRET-order-window"));
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(
+        write_test_connection(folder_, venue_.endpoints_json(), {"binance_usdm", kConnectionId, "bn"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
     ASSERT_TRUE(wait_until([&] { return log().find(kAccepted) != std::string::npos; })) << log();

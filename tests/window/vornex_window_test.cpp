@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
 #include "shell/theme.hpp"
 #include "window/fake_vornex_web.hpp"
 #include "window/window_session.hpp"
@@ -79,13 +78,8 @@ class VornexWindowTest : public ::testing::Test {
 };
 
 TEST_F(VornexWindowTest, APastedSessionPlacesFromTheLadderPollsTheOrdersAndStopsWhenItExpires) {
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        R"([{"autoconnect":true,"color":[61,186,128],"exchange":"vornex","id":40,"name":"vx","proxy_on":false,)"
-        R"("save_keys":false,"view_only":false}])"));
+    ASSERT_TRUE(write_test_connection(folder_, venue_.endpoints_json(),
+                                      {.exchange = "vornex", .id = "40", .name = "vx", .save_keys = false}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTC-USDT", "0.1"});
     WindowSession& w = *session_;
 

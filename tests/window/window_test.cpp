@@ -163,7 +163,7 @@ TEST_F(WindowTest, StartsAndDrawsItsWindowInTheSavedTheme) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+        const fs::path data = window_data_folder(folder_);
         fs::create_directories(data);
         ASSERT_TRUE(write_file_atomic(data / "theme.json", c.theme_json));
         ASSERT_TRUE(write_file_atomic(data / "prefs.json", c.prefs_json));
