@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
@@ -26,9 +26,6 @@ constexpr const char* kAccepted = "Binance: ключи приняты, режи�
 
 constexpr Point kOverFirstColumn{600, 500};
 constexpr Point kOverBottomBar{700, 886};
-constexpr int kBodyTop = 36 + 32;
-constexpr int kBodyBottom = 900 - 28;
-constexpr int kOrderCellX = 640;
 
 std::string account(const std::string& item) { return connection_secret_account(kConnectionId, item); }
 
@@ -78,15 +75,8 @@ TEST_F(HotkeyWindowTest, QOverAColumnBuysThereOnceAndOffTheColumnsNothing) {
 
     ASSERT_TRUE(wait_until([&] { return contains(log(), kAccepted); })) << log();
     // The book is drawn: its best bid row is in the first column.
-    const Rgba bid = theme_colour(default_theme(), "best_bid");
-    const Rgb best_bid{bid.r, bid.g, bid.b};
-    ASSERT_TRUE(wait_until([&] {
-        const Picture p = w.screenshot();
-        for (int y = kBodyTop; y < kBodyBottom; ++y) {
-            if (p.at(kOrderCellX, y) == best_bid) return true;
-        }
-        return false;
-    }));
+    ASSERT_TRUE(wait_until(
+        [&] { return first_row_in(w.screenshot(), kOrderCellX, theme_rgb("best_bid")).has_value(); }));
 
     w.move(kOverFirstColumn.x, kOverFirstColumn.y);
     w.key("q");

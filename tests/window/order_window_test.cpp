@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ladder/ladder_model.hpp"
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
@@ -27,11 +27,6 @@ using namespace std::chrono_literals;
 constexpr const char* kConnectionId = "22";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 
-// Where the window puts the first column's rows (as in the ladder's window test).
-constexpr int kBodyTop = 36 + 32;
-constexpr int kBodyBottom = 900 - 28;
-constexpr int kRow = 17;
-constexpr int kOrderCellX = 640;
 constexpr int kPriceCellX = 585;
 constexpr int kColumnLeft = 200;
 constexpr int kColumnRight = 800;  // the second column stays empty
@@ -44,18 +39,6 @@ std::string escaped(const std::string& price) { return std::regex_replace(price,
 Rgb rgb_of(std::uint32_t rgba) {
     return {static_cast<std::uint8_t>(rgba & 0xff), static_cast<std::uint8_t>(rgba >> 8 & 0xff),
             static_cast<std::uint8_t>(rgba >> 16 & 0xff)};
-}
-
-Rgb theme_rgb(std::string_view key) {
-    const Rgba c = theme_colour(default_theme(), key);
-    return {c.r, c.g, c.b};
-}
-
-std::optional<int> first_row_in(const Picture& p, int x, const Rgb& colour) {
-    for (int y = kBodyTop; y < kBodyBottom; ++y) {
-        if (p.at(x, y) == colour) return y;
-    }
-    return std::nullopt;
 }
 
 // The right-most x on the row's middle line painted in the colour, if any.

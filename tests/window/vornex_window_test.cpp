@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/fake_vornex_web.hpp"
 #include "window/window_session.hpp"
 
@@ -25,25 +25,6 @@ constexpr Point kEditFirstConnection{810, 139};
 constexpr Point kCookieField{820, 412};
 constexpr Point kCloseSettings{1079, 54};
 constexpr const char* kCookie = "c_token=TOK-window-1; d=DEV-window; user_id=U40; account_id=A40";
-
-// Where the window puts the first column's rows (as in the ladder's window test).
-constexpr int kBodyTop = 36 + 32;
-constexpr int kBodyBottom = 900 - 28;
-constexpr int kRow = 17;
-constexpr int kOrderCellX = 640;
-constexpr int kPriceCellX = 585;
-
-Rgb theme_rgb(std::string_view key) {
-    const Rgba c = theme_colour(default_theme(), key);
-    return {c.r, c.g, c.b};
-}
-
-std::optional<int> first_row_in(const Picture& p, int x, const Rgb& colour) {
-    for (int y = kBodyTop; y < kBodyBottom; ++y) {
-        if (p.at(x, y) == colour) return y;
-    }
-    return std::nullopt;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
