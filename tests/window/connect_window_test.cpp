@@ -77,8 +77,7 @@ class ConnectWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_test_secret(account(item, connection_id_));
+        clear_connection_secrets(connection_id_);
         finish_window_test_folder(folder_, HasFailure());
     }
 

@@ -36,8 +36,7 @@ class FinrezWindowTest : public ::testing::Test {
     void SetUp() override { folder_ = make_window_test_folder(); }
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_test_secret(connection_secret_account(kConnectionId, item));
+        clear_connection_secrets(kConnectionId);
         finish_window_test_folder(folder_, HasFailure());
     }
 

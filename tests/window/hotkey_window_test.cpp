@@ -39,7 +39,7 @@ class HotkeyWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_test_secret(account(item));
+        clear_connection_secrets(kConnectionId);
         finish_window_test_folder(folder_, HasFailure());
     }
 

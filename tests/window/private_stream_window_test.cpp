@@ -50,8 +50,7 @@ class PrivateStreamWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_test_secret(connection_secret_account(connection_id_, item));
+        clear_connection_secrets(connection_id_);
         finish_window_test_folder(folder_, HasFailure());
     }
 

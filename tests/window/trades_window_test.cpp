@@ -125,10 +125,7 @@ class TradesWindowTest : public ::testing::Test {
     void SetUp() override { folder_ = make_window_test_folder(); }
     void TearDown() override {
         session_.reset();
-        for (const Account& a : kAccounts) {
-            for (const char* item : {"api-key", "api-secret", "api-pass"})
-                clear_test_secret(connection_secret_account(a.id, item));
-        }
+        for (const Account& a : kAccounts) clear_connection_secrets(a.id);
         finish_window_test_folder(folder_, HasFailure());
     }
 

@@ -29,4 +29,9 @@ void clear_test_secret(const std::string& account) {
     (void)run_process({"secret-tool", "clear", "service", kService, "account", account});
 }
 
+void clear_connection_secrets(const std::string& connection_id) {
+    for (const char* item : {"api-key", "api-secret", "api-pass"})
+        clear_test_secret(connection_secret_account(connection_id, item));
+}
+
 }  // namespace dudovevo

@@ -14,5 +14,7 @@ std::string connection_secret_account(const std::string& connection_id, const st
 bool store_test_secret(const std::string& account, const std::string& value);
 std::optional<std::string> stored_test_secret(const std::string& account);
 void clear_test_secret(const std::string& account);
+// Clears every item of the connection.
+void clear_connection_secrets(const std::string& connection_id);
 
 }  // namespace dudovevo
