@@ -138,8 +138,7 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     w.settle();
     EXPECT_FALSE(switch_ticked(w.screenshot()));
     const std::size_t at_switch_off = signed_requests(venue_);
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < until) w.settle();
+    w.settle_for(2s);
     EXPECT_EQ(signed_requests(venue_), at_switch_off);
 
     // The client is gone: switching on again connects anew and checks the keys once more.

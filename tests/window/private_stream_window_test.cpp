@@ -71,11 +71,7 @@ class PrivateStreamWindowTest : public ::testing::Test {
         return session_->settle_until(ok, within);
     }
 
-    // Frames for a while, so that what the terminal got meanwhile is done.
-    void settle_for(std::chrono::milliseconds spell) {
-        const auto until = Clock::now() + spell;
-        while (Clock::now() < until) session_->settle();
-    }
+    void settle_for(std::chrono::milliseconds spell) { session_->settle_for(spell); }
 
     std::string log() const { return session_->log(); }
 

@@ -122,8 +122,7 @@ TEST_F(VornexWindowTest, APastedSessionPlacesFromTheLadderPollsTheOrdersAndStops
     w.settle();
     const std::size_t orders_polls = venue_.requests_of("/capi/v1/futures/order/open_orders");
     const std::size_t position_polls = venue_.requests_of("/capi/v1/futures/order/position");
-    const auto until = std::chrono::steady_clock::now() + 4s;
-    while (std::chrono::steady_clock::now() < until) w.settle();
+    w.settle_for(4s);
     EXPECT_EQ(venue_.requests_of("/capi/v1/futures/order/open_orders"), orders_polls);
     EXPECT_EQ(venue_.requests_of("/capi/v1/futures/order/position"), position_polls);
     EXPECT_EQ(occurrences(log(), "СЕССИЯ ИСТЕКЛА"), 1u) << log();

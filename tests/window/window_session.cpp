@@ -202,6 +202,11 @@ void WindowSession::settle() {
     screenshot();
 }
 
+void WindowSession::settle_for(std::chrono::milliseconds spell) {
+    const auto until = std::chrono::steady_clock::now() + spell;
+    while (std::chrono::steady_clock::now() < until) settle();
+}
+
 bool WindowSession::settle_until(const std::function<bool()>& ok, std::chrono::milliseconds within) {
     const auto deadline = std::chrono::steady_clock::now() + within;
     while (!ok() && std::chrono::steady_clock::now() < deadline) settle();

@@ -91,6 +91,8 @@ class WindowSession {
     std::string status_lines() const;
     // Waits until the terminal has finished two more frames.
     void settle();
+    // Frames for a while, so that what the terminal got meanwhile is done.
+    void settle_for(std::chrono::milliseconds spell);
     // Frames until `ok` holds or `within` has passed; whether it holds.
     bool settle_until(const std::function<bool()>& ok,
                       std::chrono::milliseconds within = std::chrono::seconds(10));

@@ -166,8 +166,7 @@ TEST_F(WindowTest, StartsAndDrawsItsWindowInTheSavedTheme) {
 
         WindowSession& w = start();
         // Seconds of frames first: the picture must show a window that keeps drawing, not its first frame.
-        const auto until = std::chrono::steady_clock::now() + 2s;
-        while (std::chrono::steady_clock::now() < until) w.settle();
+        w.settle_for(2s);
         const Picture p = w.screenshot();
 
         EXPECT_EQ(p.width, 1100);
