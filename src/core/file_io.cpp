@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/write_all.hpp"
+
 namespace dudovevo {
 
 namespace fs = std::filesystem;
@@ -36,18 +38,6 @@ class Fd {
   private:
     int fd_;
 };
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Plain fsync on macOS only reaches the drive's cache.
 int sync_to_disk(int fd) {

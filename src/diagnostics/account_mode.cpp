@@ -1,6 +1,5 @@
 #include "diagnostics/account_mode.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -8,6 +7,7 @@
 
 #include "core/task.hpp"
 #include "core/wipe.hpp"
+#include "diagnostics/console_out.hpp"
 #include "diagnostics/debug_forms.hpp"
 #include "services/account.hpp"
 #include "services/community_chat.hpp"
@@ -17,12 +17,6 @@ namespace dudovevo {
 namespace {
 
 namespace asio = boost::asio;
-
-void print_line(const std::string& text) {
-    const std::string line = text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-}
 
 bool login_or_register(std::size_t arguments) { return arguments == 2 || arguments == 3; }
 

@@ -1,23 +1,17 @@
 #include "diagnostics/chat_mode.hpp"
 
-#include <cstdio>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "core/task.hpp"
+#include "diagnostics/console_out.hpp"
 
 namespace dudovevo {
 
 namespace {
 
 namespace asio = boost::asio;
-
-void print_line(const std::string& text) {
-    const std::string line = text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-}
 
 }  // namespace
 

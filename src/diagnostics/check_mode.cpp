@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "core/clock.hpp"
 #include "core/task.hpp"
+#include "diagnostics/console_out.hpp"
 #include "diagnostics/debug_forms.hpp"
 #include "sessions/vornex_requests.hpp"
 #include "venues/vornex/web_access.hpp"
@@ -173,11 +173,7 @@ asio::awaitable<void> run_check(std::shared_ptr<VornexWebClient> client,
 int run_check_mode(Runtime& rt, std::span<const std::string>) {
     auto client = std::dynamic_pointer_cast<VornexWebClient>(installed_vornex_web_access());
     if (!client) return 0;  // start-up has said on standard error why there is no web session
-    auto print = [](std::string text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    };
-    run_until_complete(rt, "check", run_check(std::move(client), print));
+    run_until_complete(rt, "check", run_check(std::move(client), print_out));
     return 0;
 }
 

@@ -1,9 +1,9 @@
 #include "diagnostics/self_update_mode.hpp"
 
-#include <cstdio>
 #include <utility>
 
 #include "core/task.hpp"
+#include "diagnostics/console_out.hpp"
 #include "diagnostics/debug_forms.hpp"
 #include "services/app_version.hpp"
 #include "services/update_check.hpp"
@@ -26,9 +26,7 @@ std::string self_update_line(const UpdateFields& fields) {
 int self_update_mode(Runtime& rt, std::span<const std::string>) {
     auto state = std::make_shared<UpdateState>();
     run_until_complete(rt, "self-update", run_self_update_mode(state, default_install_setup()));
-    const std::string line = self_update_line(state->copy());
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    print_out(self_update_line(state->copy()));
     return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "core/date_time.hpp"
 #include "core/decimal_format.hpp"
 #include "core/task.hpp"
+#include "diagnostics/console_out.hpp"
 #include "diagnostics/debug_forms.hpp"
 #include "pnl/vornex_fold.hpp"
 #include "sessions/vornex_requests.hpp"
@@ -63,11 +63,7 @@ asio::awaitable<void> run_trades(std::shared_ptr<VornexWebClient> client,
 int run_trades_mode(Runtime& rt, std::span<const std::string>) {
     auto client = std::dynamic_pointer_cast<VornexWebClient>(installed_vornex_web_access());
     if (!client) return 0;  // start-up has said on standard error why there is no web session
-    auto print = [](std::string text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    };
-    run_until_complete(rt, "trades", run_trades(std::move(client), print));
+    run_until_complete(rt, "trades", run_trades(std::move(client), print_out));
     return 0;
 }
 

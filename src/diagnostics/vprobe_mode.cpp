@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "core/keychain.hpp"
 #include "core/task.hpp"
 #include "core/text.hpp"
+#include "diagnostics/console_out.hpp"
 #include "diagnostics/debug_forms.hpp"
 #include "pnl/fetch_balance.hpp"
 #include "sessions/key_check.hpp"
@@ -170,11 +170,7 @@ asio::awaitable<void> run_vprobe(VprobeOptions options, std::function<void(std::
 }
 
 int run_vprobe_mode(Runtime& rt, std::span<const std::string>) {
-    auto print = [](std::string text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    };
-    run_until_complete(rt, "vprobe", run_vprobe(vprobe_options_from_environment(), print));
+    run_until_complete(rt, "vprobe", run_vprobe(vprobe_options_from_environment(), print_out));
     return 0;
 }
 

@@ -4,11 +4,11 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <charconv>
-#include <limits>
 
 #include "core/data_dir.hpp"
 #include "core/file_io.hpp"
 #include "core/json.hpp"
+#include "core/json_int64.hpp"
 #include "core/json_pretty.hpp"
 
 namespace dudovevo {
@@ -33,14 +33,7 @@ std::optional<std::uint32_t> parse_connection_id(std::string_view name) {
 
 // Only a JSON integer within the signed 64-bit range counts; a fraction form or a larger one gives 0.
 std::int64_t read_moment(const json::object& o, std::string_view key) {
-    const json::value* v = o.if_contains(key);
-    if (v == nullptr) return 0;
-    if (v->is_int64()) return v->get_int64();
-    if (v->is_uint64() &&
-        v->get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return static_cast<std::int64_t>(v->get_uint64());
-    }
-    return 0;
+    return json_int64(o.if_contains(key)).value_or(0);
 }
 
 FinrezSettings read_entry(const json::value& value) {

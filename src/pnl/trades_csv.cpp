@@ -12,6 +12,7 @@
 #include "core/date_time.hpp"
 #include "core/decimal_format.hpp"
 #include "core/text.hpp"
+#include "core/write_all.hpp"
 #include "pnl/trade_text.hpp"
 
 namespace dudovevo {
@@ -42,17 +43,11 @@ Result<void> write_new_file(const fs::path& path, const std::string& content, bo
         name_taken = error == EEXIST;
         return Error{system_error_text(error)};
     }
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(path.c_str());  // ours, and only half written
-            return Error{system_error_text(error)};
-        }
-        done += static_cast<std::size_t>(n);
+    if (!write_all(fd, content)) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(path.c_str());  // ours, and only half written
+        return Error{system_error_text(error)};
     }
     if (::close(fd) != 0) {
         const int error = errno;

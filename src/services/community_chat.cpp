@@ -6,13 +6,12 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/json/object.hpp>
-#include <limits>
 #include <unordered_set>
 #include <utility>
 
 #include "core/json.hpp"
+#include "core/json_int64.hpp"
 #include "core/text.hpp"
-#include "services/chat_json.hpp"
 #include "services/own_server.hpp"
 
 namespace dudovevo {
@@ -28,11 +27,6 @@ std::string text_member(const json::value& v, std::string_view key) {
 
 std::int64_t last_id(const CommunityState& state) {
     return state.messages.empty() ? 0 : state.messages.back().id;
-}
-
-bool fits_int64(const json::value& v) {
-    return v.is_int64() || (v.is_uint64() && v.get_uint64() <= static_cast<std::uint64_t>(
-                                                                   std::numeric_limits<std::int64_t>::max()));
 }
 
 }  // namespace
@@ -58,16 +52,16 @@ void merge_community_reply(CommunityState& state, const boost::json::value& repl
         std::unordered_set<std::int64_t> held;
         for (const auto& m : state.messages) held.insert(m.id);
         for (const auto& element : messages->get_array()) {
-            const std::int64_t id = chat_int64(json_member(element, "id"));
+            const std::int64_t id = json_int64(json_member(element, "id")).value_or(0);
             if (!held.insert(id).second) continue;
             state.messages.push_back({text_member(element, "nick"), text_member(element, "text"), id,
-                                      chat_int64(json_member(element, "at"))});
+                                      json_int64(json_member(element, "at")).value_or(0)});
         }
     }
     if (const auto* removed = json_member(reply, "removed"); removed != nullptr && removed->is_array()) {
         std::unordered_set<std::int64_t> gone;
         for (const auto& element : removed->get_array()) {
-            if (fits_int64(element)) gone.insert(chat_int64(&element));
+            if (const auto id = json_int64(&element)) gone.insert(*id);
         }
         if (!gone.empty()) {
             std::erase_if(state.messages, [&gone](const CommunityMessage& m) { return gone.contains(m.id); });

@@ -15,9 +15,9 @@
 #include "core/data_dir.hpp"
 #include "core/file_io.hpp"
 #include "core/json.hpp"
+#include "core/json_int64.hpp"
 #include "core/machine_id.hpp"
 #include "core/text.hpp"
-#include "services/chat_json.hpp"
 #include "services/own_server.hpp"
 
 namespace dudovevo {
@@ -117,7 +117,7 @@ void merge_support_messages(SupportChatState& state, const boost::json::value& r
     const auto* list = json_member(reply, "messages");
     if (list != nullptr && list->is_array()) {
         for (const auto& element : list->get_array()) {
-            const std::int64_t id = chat_int64(json_member(element, "id"));
+            const std::int64_t id = json_int64(json_member(element, "id")).value_or(0);
             const bool held = std::any_of(state.messages.begin(), state.messages.end(),
                                           [id](const SupportMessage& m) { return m.id == id; });
             if (held) continue;
@@ -126,7 +126,7 @@ void merge_support_messages(SupportChatState& state, const boost::json::value& r
             m.admin = admin_value != nullptr && admin_value->is_bool() && admin_value->get_bool();
             m.text = text_member(element, "text");
             m.id = id;
-            m.at = chat_int64(json_member(element, "at"));
+            m.at = json_int64(json_member(element, "at")).value_or(0);
             if (m.admin && !state.open && was_loaded) ++state.unread;
             state.messages.push_back(std::move(m));
         }

@@ -8,6 +8,7 @@
 #include "core/platform/path_swap.hpp"
 #include "core/platform/process.hpp"
 #include "core/text.hpp"
+#include "core/write_all.hpp"
 #include "crypto/digest.hpp"
 #include "crypto/ed25519.hpp"
 #include "crypto/hex.hpp"
@@ -64,15 +65,10 @@ class WorkFolder {
 Result<void> write_package(const fs::path& file, std::string_view bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return Error{system_error_text({errno, std::generic_category()})};
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::error_code ec(errno, std::generic_category());
-            ::close(fd);
-            return Error{system_error_text(ec)};
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (!write_all(fd, bytes)) {
+        const std::error_code ec(errno, std::generic_category());
+        ::close(fd);
+        return Error{system_error_text(ec)};
     }
     if (::close(fd) != 0) return Error{system_error_text({errno, std::generic_category()})};
     return {};

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/write_all.hpp"
+
 namespace dudovevo {
 
 namespace fs = std::filesystem;
@@ -62,19 +64,10 @@ bool write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target, mod
             break;
         }
         budget -= size;
-        const char* p = buffer.data();
-        auto left = static_cast<std::size_t>(n);
-        while (left > 0 && ok) {
-            const ssize_t w = ::write(fd, p, left);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            p += w;
-            left -= static_cast<std::size_t>(w);
+        if (!write_all(fd, {buffer.data(), static_cast<std::size_t>(size)})) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     if (ok && ::fchmod(fd, perms) != 0) ok = false;
     if (::close(fd) != 0) ok = false;

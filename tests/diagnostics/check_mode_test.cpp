@@ -12,6 +12,7 @@
 #include "core/task.hpp"
 #include "sessions/vornex_requests.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/output_lines.hpp"
 #include "support/temp_home.hpp"
 #include "transport/http_client.hpp"
 #include "transport/proxy_registry.hpp"
@@ -31,13 +32,6 @@ std::string query_value(const std::string& target, std::string_view name) {
     if (at == std::string::npos) return {};
     const std::size_t start = at + key.size();
     return target.substr(start, target.find('&', start) - start);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The web API base is a loopback fake; the client holds a saved session with a full cookie.

@@ -14,6 +14,8 @@
 #include "app/dudovevo_main.hpp"
 #include "core/endpoints.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/output_lines.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_home.hpp"
 
 namespace dudovevo {
@@ -22,45 +24,12 @@ namespace {
 constexpr std::string_view kToken = "TRADES-TOKEN-41c9";
 constexpr std::int64_t kClose = 1709328600000;  // 2024-03-01 21:30 UTC
 
-// One environment variable set (or unset, with nullptr) for a scope.
-class ScopedSetting {
-  public:
-    ScopedSetting(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedSetting() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
 std::string fill(std::string_view symbol, std::string_view side, std::int64_t time, std::string_view qty,
                  std::string_view price, std::string_view pnl, std::string_view fee) {
     return R"({"symbolId":")" + std::string(symbol) + R"(","side":")" + std::string(side) + R"(","time":)" +
            std::to_string(time) + R"(,"quantity":")" + std::string(qty) + R"(","price":")" +
            std::string(price) + R"(","pnl":")" + std::string(pnl) + R"(","fee":")" + std::string(fee) +
            R"("})";
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The program started with `--trades`: the cookie comes from VN_COOKIE and the web API base from the
@@ -85,7 +54,7 @@ class TradesModeTest : public TempHomeTest {
 
     std::string run_main() {
         const std::string cookie = "c_token=" + std::string(kToken) + "; d=DEVICE-TRADES-77";
-        ScopedSetting vn_cookie("VN_COOKIE", cookie.c_str());
+        ScopedEnv vn_cookie("VN_COOKIE", cookie.c_str());
         std::string arg0 = "dudovevo", arg1 = "--trades", arg2 = "ignored";
         char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
         testing::internal::CaptureStdout();
@@ -106,7 +75,7 @@ TEST_F(TradesModeTest, OneRoundTripInTheFixedOffsetWhateverTheLocalSetting) {
                               "," + fill("BTC-SWAP-USDT", "buy_open", kClose, "5", "1", "0", "0") + "]";
     for (const char* tz : {"3", "-7", "11"}) {
         SCOPED_TRACE(tz);
-        ScopedSetting vn_tz("VN_TZ", tz);
+        ScopedEnv vn_tz("VN_TZ", tz);
         serve(FakeResponse{.body = fills}, FakeResponse{.status = 503, .body = "down"});
         EXPECT_EQ(
             run_main(),

@@ -19,6 +19,8 @@
 #include "core/task.hpp"
 #include "crypto/secp256k1_signer.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/output_lines.hpp"
+#include "support/scoped_env.hpp"
 #include "support/secret_memory_backend.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_ca.hpp"
@@ -30,45 +32,12 @@ namespace {
 
 namespace json = boost::json;
 
-// One environment variable set (or unset, with nullptr) for a scope.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
 // Private key 1 and its address, as published for it.
 constexpr std::string_view kOwnKey = "0x0000000000000000000000000000000000000000000000000000000000000001";
 constexpr std::string_view kOwnWallet = "0x7e5f4552091a69125d5dfcb7b8c2659029395bdf";
 
 const std::string kRefusedLine =
     R"x(hyperliquid  order: Err("ордер не отправлен: нужен свой ключ (PROBE_HL_CONNECTION)"))x";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool has_body_type(const RecordedRequest& r, std::string_view type) {
     return r.body.find("\"type\":\"" + std::string(type) + "\"") != std::string::npos;
@@ -175,8 +144,8 @@ void expect_blocks(const std::vector<std::string>& lines, bool with_fills) {
 }
 
 TEST_F(VprobeModeTest, EveryVenueInOrderWithItsRefusalAndNoOrderOnThePlaceholders) {
-    ScopedVariable fills("PROBE_FILLS", nullptr);
-    ScopedVariable named("PROBE_HL_CONNECTION", nullptr);
+    ScopedEnv fills("PROBE_FILLS", nullptr);
+    ScopedEnv named("PROBE_HL_CONNECTION", nullptr);
     const std::string out = run_mode();
     expect_blocks(lines_of(out), false);
     // The spot clients of Binance and Bybit ask their own venues for the resting orders.
@@ -202,16 +171,16 @@ TEST_F(VprobeModeTest, FillsLinesFollowTheVariable) {
     const Case cases[] = {{nullptr, false}, {"", true}, {"1", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
-        ScopedVariable fills("PROBE_FILLS", c.value);
+        ScopedEnv fills("PROBE_FILLS", c.value);
         EXPECT_EQ(vprobe_options_from_environment().probe_fills, c.fills);
     }
-    ScopedVariable fills("PROBE_FILLS", "");
+    ScopedEnv fills("PROBE_FILLS", "");
     expect_blocks(lines_of(run_mode()), true);
 }
 
 TEST_F(VprobeModeTest, AConnectionWithThePlaceholderKeySendsNoOrder) {
     save_hyperliquid(7, kVprobeZeroWallet, kVprobeWalletKey);
-    ScopedVariable named("PROBE_HL_CONNECTION", "7");
+    ScopedEnv named("PROBE_HL_CONNECTION", "7");
     const VprobeOptions options = vprobe_options_from_environment();
     EXPECT_FALSE(options.own_hyperliquid);
     const std::vector<std::string> lines = lines_of(run(options));
@@ -222,7 +191,7 @@ TEST_F(VprobeModeTest, AConnectionWithThePlaceholderKeySendsNoOrder) {
 
 TEST_F(VprobeModeTest, TheNamedConnectionSignsOneOrderWithItsOwnKey) {
     save_hyperliquid(7, kOwnWallet, kOwnKey);
-    ScopedVariable named("PROBE_HL_CONNECTION", "мой HL");
+    ScopedEnv named("PROBE_HL_CONNECTION", "мой HL");
     const std::vector<std::string> lines = lines_of(run_mode());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), R"(hyperliquid  order: Ok(Some("123456789012345")))");

@@ -15,6 +15,7 @@
 #include "core/runtime.hpp"
 #include "core/task.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/fake_maker_server.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_ca.hpp"
 
@@ -24,14 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kServerSetting = "DUDOVEVO_SERVER_URL";
-
-FakeResponse json_reply(int status, std::string body) {
-    FakeResponse r;
-    r.status = status;
-    r.headers = {{"Content-Type", "application/json"}};
-    r.body = std::move(body);
-    return r;
-}
 
 const std::string kLoginReply =
     R"({"token":"tok-new","account":{"email":"trader@example.com","nick":"trader","chat_banned":true}})";

@@ -117,11 +117,23 @@ class CommunityServerTest : public ::testing::Test {
     void send(std::string token = "fake-session-token") {
         run_until_complete(runtime_, "send", send_community_message(state_, std::move(token)));
     }
+    // The poll loop every 10 ms, with a token source that gives `token` and counts how often it was asked.
+    TaskHandle start_loop(std::string token) {
+        return spawn(runtime_, "loop",
+                     community_poll_loop(
+                         state_,
+                         [this, token] {
+                             ++asked_;
+                             return token;
+                         },
+                         10ms));
+    }
 
     ScopedCaTrust trust_;
     FakeMakerServer fake_;
     ScopedServerUrl setting_{fake_.base()};
     std::shared_ptr<CommunityState> state_ = new_community_state();
+    std::atomic<int> asked_{0};
     Runtime runtime_{2};
 };
 
@@ -145,16 +157,8 @@ TEST_F(CommunityServerTest, NoTokenNoRequest) {
     state_->visible = true;
     poll("");
     send("");
-    std::atomic<int> asked{0};
-    TaskHandle loop = spawn(runtime_, "loop",
-                            community_poll_loop(
-                                state_,
-                                [&asked] {
-                                    ++asked;
-                                    return std::string();
-                                },
-                                10ms));
-    while (asked < 5) std::this_thread::sleep_for(5ms);
+    TaskHandle loop = start_loop("");
+    while (asked_ < 5) std::this_thread::sleep_for(5ms);
     loop.abort();
     loop.join();
     EXPECT_TRUE(fake_.requests().empty());
@@ -162,16 +166,8 @@ TEST_F(CommunityServerTest, NoTokenNoRequest) {
 }
 
 TEST_F(CommunityServerTest, LoopPollsOnlyWhileVisibleWithAToken) {
-    std::atomic<int> asked{0};
-    TaskHandle loop = spawn(runtime_, "loop",
-                            community_poll_loop(
-                                state_,
-                                [&asked] {
-                                    ++asked;
-                                    return std::string("fake-session-token");
-                                },
-                                10ms));
-    while (asked < 5) std::this_thread::sleep_for(5ms);
+    TaskHandle loop = start_loop("fake-session-token");
+    while (asked_ < 5) std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(fake_.requests().empty());  // hidden
     {
         std::lock_guard lock(state_->mutex);

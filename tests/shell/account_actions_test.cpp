@@ -28,14 +28,6 @@ namespace fs = std::filesystem;
 const std::string kLoginReply =
     R"({"token":"tok-1","account":{"email":"trader@example.com","nick":"trader","chat_banned":false}})";
 
-FakeResponse json_reply(int status, std::string body) {
-    FakeResponse r;
-    r.status = status;
-    r.headers = {{"Content-Type", "application/json"}};
-    r.body = std::move(body);
-    return r;
-}
-
 // The settings window's account tab and its tasks on an application state without a window, against
 // the fake maker's server and the real Secret Service of scripts/with-secret-service.
 class AccountActionsTest : public AppTest {

@@ -6,24 +6,27 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 #include <cstdlib>
+#include <utility>
 
 #include "core/endpoints.hpp"
 
 namespace dudovevo {
+
+FakeResponse json_reply(int status, std::string body, std::chrono::milliseconds delay) {
+    FakeResponse r;
+    r.status = status;
+    r.headers = {{"Content-Type", "application/json"}};
+    r.body = std::move(body);
+    r.delay = delay;
+    return r;
+}
+
 namespace {
 
 namespace json = boost::json;
 
-FakeResponse json_reply(int status, const json::value& body) {
-    FakeResponse r;
-    r.status = status;
-    r.headers = {{"Content-Type", "application/json"}};
-    r.body = json::serialize(body);
-    return r;
-}
-
 FakeResponse error_reply(int status, const std::string& text) {
-    return json_reply(status, json::object{{"error", text}});
+    return json_reply(status, json::serialize(json::object{{"error", text}}));
 }
 
 std::int64_t after_of(const json::value& body) {
@@ -138,7 +141,7 @@ FakeResponse FakeMakerServer::support(const RecordedRequest& request, bool send)
         if (m.id <= after) continue;
         messages.push_back(json::object{{"id", m.id}, {"admin", m.admin}, {"text", m.text}, {"at", m.at}});
     }
-    auto reply = json_reply(200, json::object{{"messages", std::move(messages)}});
+    auto reply = json_reply(200, json::serialize(json::object{{"messages", std::move(messages)}}));
     reply.delay = delay;
     return reply;
 }
@@ -163,8 +166,8 @@ FakeResponse FakeMakerServer::community(const RecordedRequest& request, bool sen
         if (m.id <= after) continue;
         messages.push_back(json::object{{"id", m.id}, {"nick", m.nick}, {"text", m.text}, {"at", m.at}});
     }
-    auto reply =
-        json_reply(200, json::object{{"rooms", std::move(rooms)}, {"messages", std::move(messages)}});
+    auto reply = json_reply(
+        200, json::serialize(json::object{{"rooms", std::move(rooms)}, {"messages", std::move(messages)}}));
     if (!send) {
         if (auto it = room_delay_.find(room); it != room_delay_.end()) reply.delay = it->second;
     }

@@ -15,6 +15,10 @@
 
 namespace dudovevo {
 
+// A reply of the maker's server with a JSON body.
+FakeResponse json_reply(int status, std::string body,
+                        std::chrono::milliseconds delay = std::chrono::milliseconds{0});
+
 // The maker's server on 127.0.0.1 over TLS (certificate from a TestCa): the support chat and the
 // community chat as the terminal uses them, with state, plus routes a test adds for anything else
 // (they win over the built-in ones). Everything is recorded by the HTTP fake underneath.

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "core/file_io.hpp"
 #include "core/json.hpp"
 #include "window/fake_account_venue.hpp"
 #include "window/fake_okx_venue.hpp"
@@ -91,8 +90,7 @@ class AccountListsWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_test_secret(connection_secret_account(connection_id_, item));
+        clear_connection_secrets(connection_id_);
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -115,13 +113,7 @@ void AccountListsWindowTest::expect_rows_follow(const AccountCase& c) {
     ASSERT_TRUE(
         store_test_secret(connection_secret_account(connection_id_, "api-pass"), "PASS-lists-window"));
     c.set_account(c.orders, c.positions);
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", c.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":")") + c.exchange + R"(","id":)" +
-            connection_id_ + R"(,"name":"lists","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(write_test_connection(folder_, c.endpoints_json(), {c.exchange, connection_id_, "lists"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{c.symbol, "0.1"});
     WindowSession& w = *session_;
 

@@ -67,10 +67,8 @@ class AccountWindowTest : public ::testing::Test {
 
 TEST_F(AccountWindowTest, LoginShowsTheSignedInViewWithThePasswordFieldEmptyAndLogoutBringsTheFormBack) {
     server_.route("/api/account/login", [](const RecordedRequest&) {
-        FakeResponse r;
-        r.headers = {{"Content-Type", "application/json"}};
-        r.body = R"({"token":"window-token","account":{"email":"trader@example.com","nick":"trader"}})";
-        return r;
+        return json_reply(
+            200, R"({"token":"window-token","account":{"email":"trader@example.com","nick":"trader"}})");
     });
     server_.route("/api/account/logout", [](const RecordedRequest&) { return FakeResponse{}; });
     session_ = std::make_unique<WindowSession>(folder_);

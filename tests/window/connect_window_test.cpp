@@ -77,8 +77,7 @@ class ConnectWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_test_secret(account(item, connection_id_));
+        clear_connection_secrets(connection_id_);
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -107,13 +106,8 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     }
     ASSERT_TRUE(store_test_secret(account("api-key"), kApiKey));
     ASSERT_TRUE(store_test_secret(account("api-secret"), kApiSecret));
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(
+        write_test_connection(folder_, venue_.endpoints_json(), {"binance_usdm", kConnectionId, "bn"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
 
@@ -144,8 +138,7 @@ TEST_F(ConnectWindowTest, ASwitchedOnBinanceConnectionIsCheckedAndSwitchingItOff
     w.settle();
     EXPECT_FALSE(switch_ticked(w.screenshot()));
     const std::size_t at_switch_off = signed_requests(venue_);
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < until) w.settle();
+    w.settle_for(2s);
     EXPECT_EQ(signed_requests(venue_), at_switch_off);
 
     // The client is gone: switching on again connects anew and checks the keys once more.
@@ -168,13 +161,7 @@ void ConnectWindowTest::expect_account_rows_follow(const AccountVenue& v) {
     ASSERT_TRUE(store_test_secret(account("api-key", connection_id_), kApiKey));
     ASSERT_TRUE(store_test_secret(account("api-secret", connection_id_), kApiSecret));
     v.set_account(v.resting_buy, v.short_position);
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", v.endpoints_json));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":")") + v.exchange + R"(","id":)" +
-            connection_id_ + R"(,"name":"acc","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(write_test_connection(folder_, v.endpoints_json, {v.exchange, connection_id_, "acc"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
@@ -37,8 +36,7 @@ class FinrezWindowTest : public ::testing::Test {
     void SetUp() override { folder_ = make_window_test_folder(); }
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_test_secret(connection_secret_account(kConnectionId, item));
+        clear_connection_secrets(kConnectionId);
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -54,13 +52,8 @@ TEST_F(FinrezWindowTest, F2OpensTheWindowWithTheConnectionsFiguresFromTheVenue) 
     ASSERT_TRUE(store_test_secret(connection_secret_account(kConnectionId, "api-key"), "KEY-finrez-window"));
     ASSERT_TRUE(
         store_test_secret(connection_secret_account(kConnectionId, "api-secret"), "SECRET-finrez-window"));
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(
+        write_test_connection(folder_, venue_.endpoints_json(), {"binance_usdm", kConnectionId, "bn"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
     ASSERT_TRUE(w.settle_until([&] { return w.log().find(kAccepted) != std::string::npos; })) << w.log();

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
@@ -27,9 +26,6 @@ constexpr const char* kAccepted = "Binance: ключи приняты, режи�
 
 constexpr Point kOverFirstColumn{600, 500};
 constexpr Point kOverBottomBar{700, 886};
-constexpr int kBodyTop = 36 + 32;
-constexpr int kBodyBottom = 900 - 28;
-constexpr int kOrderCellX = 640;
 
 std::string account(const std::string& item) { return connection_secret_account(kConnectionId, item); }
 
@@ -43,7 +39,7 @@ class HotkeyWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_test_secret(account(item));
+        clear_connection_secrets(kConnectionId);
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -72,27 +68,15 @@ TEST_F(HotkeyWindowTest, QOverAColumnBuysThereOnceAndOffTheColumnsNothing) {
     }
     ASSERT_TRUE(store_test_secret(account("api-key"), "KEY-hotkey-window"));
     ASSERT_TRUE(store_test_secret(account("api-secret"), "SECRET-hotkey-window"));
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(
+        write_test_connection(folder_, venue_.endpoints_json(), {"binance_usdm", kConnectionId, "bn"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
 
     ASSERT_TRUE(wait_until([&] { return contains(log(), kAccepted); })) << log();
     // The book is drawn: its best bid row is in the first column.
-    const Rgba bid = theme_colour(default_theme(), "best_bid");
-    const Rgb best_bid{bid.r, bid.g, bid.b};
-    ASSERT_TRUE(wait_until([&] {
-        const Picture p = w.screenshot();
-        for (int y = kBodyTop; y < kBodyBottom; ++y) {
-            if (p.at(kOrderCellX, y) == best_bid) return true;
-        }
-        return false;
-    }));
+    ASSERT_TRUE(wait_until(
+        [&] { return first_row_in(w.screenshot(), kOrderCellX, theme_rgb("best_bid")).has_value(); }));
 
     w.move(kOverFirstColumn.x, kOverFirstColumn.y);
     w.key("q");

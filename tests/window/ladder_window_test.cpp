@@ -15,7 +15,7 @@
 
 #include "core/file_io.hpp"
 #include "core/json.hpp"
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_session.hpp"
 
@@ -34,13 +34,9 @@ class LadderWindowTest : public ::testing::Test {
     }
 
     WindowSession& start(std::vector<std::string> args) {
-        const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-        fs::create_directories(data);
-        EXPECT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-        EXPECT_TRUE(write_file_atomic(
-            data / "connections.json",
-            R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":1,"name":"bn",)"
-            R"("proxy_on":false,"save_keys":false,"view_only":true}])"));
+        EXPECT_TRUE(write_test_connection(
+            folder_, venue_.endpoints_json(),
+            {.exchange = "binance_usdm", .id = "1", .name = "bn", .save_keys = false, .view_only = true}));
         session_ = std::make_unique<WindowSession>(folder_, std::move(args));
         return *session_;
     }
@@ -58,27 +54,7 @@ class LadderWindowTest : public ::testing::Test {
     std::unique_ptr<WindowSession> session_;
 };
 
-Rgb theme_rgb(std::string_view key) {
-    const Rgba c = theme_colour(default_theme(), key);
-    return {c.r, c.g, c.b};
-}
-
-// Where the window puts the first of the two columns: the central area right of the side panel,
-// split in two, under the 32-px header.
-constexpr int kBodyTop = 36 + 32;
-constexpr int kBodyBottom = 900 - 28;
 constexpr int kBodyCentre = (kBodyTop + kBodyBottom) / 2;
-constexpr int kRow = 17;
-constexpr int kOrderCellX = 640;  // inside the first column's order cell, right of the prices
-constexpr int kPriceCellX = 585;
-
-// The top of the first row at x painted in the colour, if any.
-std::optional<int> row_top(const Picture& p, int x, const Rgb& colour) {
-    for (int y = kBodyTop; y < kBodyBottom; ++y) {
-        if (p.at(x, y) == colour) return y;
-    }
-    return std::nullopt;
-}
 
 TEST_F(LadderWindowTest, ALiveLadderCentresScrollsFollowsAndTakesClicks) {
     WindowSession& s = start({"BTCUSDT", "0.1"});
@@ -91,7 +67,7 @@ TEST_F(LadderWindowTest, ALiveLadderCentresScrollsFollowsAndTakesClicks) {
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         std::optional<int> y;
         while (std::chrono::steady_clock::now() < deadline) {
-            y = row_top(s.screenshot(), kOrderCellX, best_bid);
+            y = first_row_in(s.screenshot(), kOrderCellX, best_bid);
             if (y && ok(*y)) return *y;
         }
         save(std::string("failed-") + what);
@@ -104,7 +80,7 @@ TEST_F(LadderWindowTest, ALiveLadderCentresScrollsFollowsAndTakesClicks) {
     {
         const Picture p = s.screenshot();
         save("centred");
-        EXPECT_EQ(row_top(p, kOrderCellX, best_ask), centred - kRow);
+        EXPECT_EQ(first_row_in(p, kOrderCellX, best_ask), centred - kRow);
         // The header strip in the connection's colour, and the second column waiting for a coin.
         EXPECT_EQ(p.at(400, 37), (Rgb{61, 186, 128}));
         int lit = 0;
@@ -261,7 +237,7 @@ TEST_F(LadderWindowTest, FourColumnsDividerTickerAndCompression) {
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     bool drawn = false;
     while (!drawn && std::chrono::steady_clock::now() < deadline) {
-        drawn = row_top(s.screenshot(), 870, theme_rgb("best_bid")).has_value();
+        drawn = first_row_in(s.screenshot(), 870, theme_rgb("best_bid")).has_value();
     }
     save("eth ladder");
     EXPECT_TRUE(drawn) << "no ETHUSDT book in the third column";

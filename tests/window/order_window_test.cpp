@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
 #include "ladder/ladder_model.hpp"
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/fake_binance_venue.hpp"
 #include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
@@ -28,11 +27,6 @@ using namespace std::chrono_literals;
 constexpr const char* kConnectionId = "22";
 constexpr const char* kAccepted = "Binance: ключи приняты, режим позиций односторонний";
 
-// Where the window puts the first column's rows (as in the ladder's window test).
-constexpr int kBodyTop = 36 + 32;
-constexpr int kBodyBottom = 900 - 28;
-constexpr int kRow = 17;
-constexpr int kOrderCellX = 640;
 constexpr int kPriceCellX = 585;
 constexpr int kColumnLeft = 200;
 constexpr int kColumnRight = 800;  // the second column stays empty
@@ -45,18 +39,6 @@ std::string escaped(const std::string& price) { return std::regex_replace(price,
 Rgb rgb_of(std::uint32_t rgba) {
     return {static_cast<std::uint8_t>(rgba & 0xff), static_cast<std::uint8_t>(rgba >> 8 & 0xff),
             static_cast<std::uint8_t>(rgba >> 16 & 0xff)};
-}
-
-Rgb theme_rgb(std::string_view key) {
-    const Rgba c = theme_colour(default_theme(), key);
-    return {c.r, c.g, c.b};
-}
-
-std::optional<int> first_row_in(const Picture& p, int x, const Rgb& colour) {
-    for (int y = kBodyTop; y < kBodyBottom; ++y) {
-        if (p.at(x, y) == colour) return y;
-    }
-    return std::nullopt;
 }
 
 // The right-most x on the row's middle line painted in the colour, if any.
@@ -75,7 +57,7 @@ class OrderWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"}) clear_test_secret(account(item));
+        clear_connection_secrets(kConnectionId);
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -103,13 +85,8 @@ TEST_F(OrderWindowTest, ClicksOnAConnectedBinanceLadderPlaceOrdersAtTheRowsPrice
     }
     ASSERT_TRUE(store_test_secret(account("api-key"), "KEY-order-window"));
     ASSERT_TRUE(store_test_secret(account("api-secret"), "SECRET-order-window"));
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)") +
-            kConnectionId + R"(,"name":"bn","proxy_on":false,"save_keys":true,"view_only":false}])"));
+    ASSERT_TRUE(
+        write_test_connection(folder_, venue_.endpoints_json(), {"binance_usdm", kConnectionId, "bn"}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     WindowSession& w = *session_;
     ASSERT_TRUE(wait_until([&] { return log().find(kAccepted) != std::string::npos; })) << log();

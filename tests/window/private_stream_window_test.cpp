@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
 #include "window/fake_bybit_venue.hpp"
 #include "window/fake_okx_venue.hpp"
 #include "window/window_keyring.hpp"
@@ -51,8 +50,7 @@ class PrivateStreamWindowTest : public ::testing::Test {
 
     void TearDown() override {
         session_.reset();
-        for (const char* item : {"api-key", "api-secret", "api-pass"})
-            clear_test_secret(connection_secret_account(connection_id_, item));
+        clear_connection_secrets(connection_id_);
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -64,14 +62,7 @@ class PrivateStreamWindowTest : public ::testing::Test {
                                       "SECRET-stream-window"));
         ASSERT_TRUE(
             store_test_secret(connection_secret_account(connection_id_, "api-pass"), "PASS-stream-window"));
-        const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-        fs::create_directories(data);
-        ASSERT_TRUE(write_file_atomic(data / "endpoints.json", endpoints_json));
-        ASSERT_TRUE(
-            write_file_atomic(data / "connections.json",
-                              std::string(R"([{"autoconnect":true,"color":[61,186,128],"exchange":")") +
-                                  exchange + R"(","id":)" + connection_id_ +
-                                  R"(,"name":"st","proxy_on":false,"save_keys":true,"view_only":false}])"));
+        ASSERT_TRUE(write_test_connection(folder_, endpoints_json, {exchange, connection_id_, "st"}));
         session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTCUSDT", "0.1"});
     }
 
@@ -80,11 +71,7 @@ class PrivateStreamWindowTest : public ::testing::Test {
         return session_->settle_until(ok, within);
     }
 
-    // Frames for a while, so that what the terminal got meanwhile is done.
-    void settle_for(std::chrono::milliseconds spell) {
-        const auto until = Clock::now() + spell;
-        while (Clock::now() < until) session_->settle();
-    }
+    void settle_for(std::chrono::milliseconds spell) { session_->settle_for(spell); }
 
     std::string log() const { return session_->log(); }
 

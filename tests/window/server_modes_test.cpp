@@ -30,15 +30,6 @@ const std::string kLoginReply =
 const std::string kProfileLine =
     R"(profile Some(Profile { email: "trader@example.com", nick: "trader", chat_banned: false }))";
 
-FakeResponse json_reply(int status, std::string body, std::chrono::milliseconds delay = 0ms) {
-    FakeResponse r;
-    r.status = status;
-    r.headers = {{"Content-Type", "application/json"}};
-    r.body = std::move(body);
-    r.delay = delay;
-    return r;
-}
-
 std::string read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

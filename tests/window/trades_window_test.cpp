@@ -125,10 +125,7 @@ class TradesWindowTest : public ::testing::Test {
     void SetUp() override { folder_ = make_window_test_folder(); }
     void TearDown() override {
         session_.reset();
-        for (const Account& a : kAccounts) {
-            for (const char* item : {"api-key", "api-secret", "api-pass"})
-                clear_test_secret(connection_secret_account(a.id, item));
-        }
+        for (const Account& a : kAccounts) clear_connection_secrets(a.id);
         finish_window_test_folder(folder_, HasFailure());
     }
 
@@ -233,10 +230,9 @@ TEST_F(TradesWindowTest, F3ListsFiltersPagesAndExportsTheClosedTradesOfTheVenue)
         ASSERT_TRUE(store_test_secret(connection_secret_account(a.id, "api-secret"), "SECRET-trades-window"));
         venue_.set_fills(a.api_key, fills_of(trips, a.name));
         connections += std::string(connections.empty() ? "" : ",") +
-                       R"({"autoconnect":true,"color":[61,186,128],"exchange":"binance_usdm","id":)" + a.id +
-                       R"(,"name":")" + a.name + R"(","proxy_on":false,"save_keys":true,"view_only":false})";
+                       test_connection_json({"binance_usdm", a.id, a.name});
     }
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+    const fs::path data = window_data_folder(folder_);
     fs::create_directories(data);
     fs::create_directories(folder_ / "home" / "Downloads");
     ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.hpp"
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/fake_vornex_web.hpp"
 #include "window/window_session.hpp"
 
@@ -26,25 +25,6 @@ constexpr Point kEditFirstConnection{810, 139};
 constexpr Point kCookieField{820, 412};
 constexpr Point kCloseSettings{1079, 54};
 constexpr const char* kCookie = "c_token=TOK-window-1; d=DEV-window; user_id=U40; account_id=A40";
-
-// Where the window puts the first column's rows (as in the ladder's window test).
-constexpr int kBodyTop = 36 + 32;
-constexpr int kBodyBottom = 900 - 28;
-constexpr int kRow = 17;
-constexpr int kOrderCellX = 640;
-constexpr int kPriceCellX = 585;
-
-Rgb theme_rgb(std::string_view key) {
-    const Rgba c = theme_colour(default_theme(), key);
-    return {c.r, c.g, c.b};
-}
-
-std::optional<int> first_row_in(const Picture& p, int x, const Rgb& colour) {
-    for (int y = kBodyTop; y < kBodyBottom; ++y) {
-        if (p.at(x, y) == colour) return y;
-    }
-    return std::nullopt;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -79,13 +59,8 @@ class VornexWindowTest : public ::testing::Test {
 };
 
 TEST_F(VornexWindowTest, APastedSessionPlacesFromTheLadderPollsTheOrdersAndStopsWhenItExpires) {
-    const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
-    fs::create_directories(data);
-    ASSERT_TRUE(write_file_atomic(data / "endpoints.json", venue_.endpoints_json()));
-    ASSERT_TRUE(write_file_atomic(
-        data / "connections.json",
-        R"([{"autoconnect":true,"color":[61,186,128],"exchange":"vornex","id":40,"name":"vx","proxy_on":false,)"
-        R"("save_keys":false,"view_only":false}])"));
+    ASSERT_TRUE(write_test_connection(folder_, venue_.endpoints_json(),
+                                      {.exchange = "vornex", .id = "40", .name = "vx", .save_keys = false}));
     session_ = std::make_unique<WindowSession>(folder_, std::vector<std::string>{"BTC-USDT", "0.1"});
     WindowSession& w = *session_;
 
@@ -147,8 +122,7 @@ TEST_F(VornexWindowTest, APastedSessionPlacesFromTheLadderPollsTheOrdersAndStops
     w.settle();
     const std::size_t orders_polls = venue_.requests_of("/capi/v1/futures/order/open_orders");
     const std::size_t position_polls = venue_.requests_of("/capi/v1/futures/order/position");
-    const auto until = std::chrono::steady_clock::now() + 4s;
-    while (std::chrono::steady_clock::now() < until) w.settle();
+    w.settle_for(4s);
     EXPECT_EQ(venue_.requests_of("/capi/v1/futures/order/open_orders"), orders_polls);
     EXPECT_EQ(venue_.requests_of("/capi/v1/futures/order/position"), position_polls);
     EXPECT_EQ(occurrences(log(), "СЕССИЯ ИСТЕКЛА"), 1u) << log();

@@ -51,4 +51,9 @@ AccountSessionLock::~AccountSessionLock() {
     if (fd_ >= 0) ::close(fd_);  // lets the lock go
 }
 
+void clear_connection_secrets(const std::string& connection_id) {
+    for (const char* item : {"api-key", "api-secret", "api-pass"})
+        clear_test_secret(connection_secret_account(connection_id, item));
+}
+
 }  // namespace dudovevo

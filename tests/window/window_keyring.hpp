@@ -14,6 +14,8 @@ std::string connection_secret_account(const std::string& connection_id, const st
 bool store_test_secret(const std::string& account, const std::string& value);
 std::optional<std::string> stored_test_secret(const std::string& account);
 void clear_test_secret(const std::string& account);
+// Clears every item of the connection.
+void clear_connection_secrets(const std::string& connection_id);
 
 // Held by every window test whose terminal reads or writes the account's session item: the terminal
 // knows only its real service name, so tests run side by side under one Secret Service would see each

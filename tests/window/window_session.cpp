@@ -141,9 +141,27 @@ WindowSession::~WindowSession() {
     xvfb_.reset();
 }
 
-fs::path WindowSession::data_folder() const {
-    return folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+fs::path window_data_folder(const fs::path& folder) {
+    return folder / "home" / ".local" / "share" / "Kestrix Dudovevo";
 }
+
+std::string test_connection_json(const TestConnection& c) {
+    const auto flag = [](bool on) { return on ? "true" : "false"; };
+    return std::string(R"({"autoconnect":true,"color":[61,186,128],"exchange":")") + c.exchange +
+           R"(","id":)" + c.id + R"(,"name":")" + c.name + R"(","proxy_on":false,"save_keys":)" +
+           flag(c.save_keys) + R"(,"view_only":)" + flag(c.view_only) + "}";
+}
+
+bool write_test_connection(const fs::path& folder, const std::string& endpoints_json,
+                           const TestConnection& c) {
+    const fs::path data = window_data_folder(folder);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    return write_file_atomic(data / "endpoints.json", endpoints_json) &&
+           write_file_atomic(data / "connections.json", "[" + test_connection_json(c) + "]");
+}
+
+fs::path WindowSession::data_folder() const { return window_data_folder(folder_); }
 
 std::string WindowSession::output() const { return read_file(folder_ / "terminal.log").value_or(""); }
 
@@ -182,6 +200,11 @@ void WindowSession::settle() {
     // first had been written, and that frame had read every input event sent before this call.
     screenshot();
     screenshot();
+}
+
+void WindowSession::settle_for(std::chrono::milliseconds spell) {
+    const auto until = std::chrono::steady_clock::now() + spell;
+    while (std::chrono::steady_clock::now() < until) settle();
 }
 
 bool WindowSession::settle_until(const std::function<bool()>& ok, std::chrono::milliseconds within) {

@@ -25,6 +25,26 @@ using Rgb = std::array<std::uint8_t, 3>;
 // A fresh folder for one window test under the system's temporary folder.
 std::filesystem::path make_window_test_folder();
 
+// The terminal's data folder under the throw-away home of the window test folder `folder`.
+std::filesystem::path window_data_folder(const std::filesystem::path& folder);
+
+// One connection of the terminal's connections file, switched on and without a proxy.
+struct TestConnection {
+    std::string exchange;
+    std::string id;
+    std::string name;
+    bool save_keys = true;
+    bool view_only = false;
+};
+
+// The connection as the terminal saves it: one JSON object.
+std::string test_connection_json(const TestConnection& c);
+
+// Writes `endpoints_json` and `c` as the only connection into the terminal's data folder of the window
+// test folder `folder`, made if missing; whether both files were written.
+bool write_test_connection(const std::filesystem::path& folder, const std::string& endpoints_json,
+                           const TestConnection& c);
+
 // After the test: a failed run keeps its folder (pictures, the terminal's output, its data folder) to
 // look at and says where it is; a passed one is removed.
 void finish_window_test_folder(const std::filesystem::path& folder, bool failed);
@@ -71,6 +91,8 @@ class WindowSession {
     std::string status_lines() const;
     // Waits until the terminal has finished two more frames.
     void settle();
+    // Frames for a while, so that what the terminal got meanwhile is done.
+    void settle_for(std::chrono::milliseconds spell);
     // Frames until `ok` holds or `within` has passed; whether it holds.
     bool settle_until(const std::function<bool()>& ok,
                       std::chrono::milliseconds within = std::chrono::seconds(10));

@@ -16,7 +16,7 @@
 
 #include "core/file_io.hpp"
 #include "core/platform/process.hpp"
-#include "shell/theme.hpp"
+#include "window/column_picture.hpp"
 #include "window/window_keyring.hpp"
 #include "window/window_session.hpp"
 
@@ -141,12 +141,8 @@ void expect_not_blank(const Picture& p) {
 }
 
 TEST_F(WindowTest, StartsAndDrawsItsWindowInTheSavedTheme) {
-    const auto defaults = [](std::string_view key) {
-        const Rgba c = theme_colour(default_theme(), key);
-        return Rgb{c.r, c.g, c.b};
-    };
-    const PanelColours default_colours{defaults("top_panel"), defaults("bg2"), defaults("bg"),
-                                       defaults("top_panel")};
+    const PanelColours default_colours{theme_rgb("top_panel"), theme_rgb("bg2"), theme_rgb("bg"),
+                                       theme_rgb("top_panel")};
     struct Case {
         const char* name;
         std::string theme_json;
@@ -163,15 +159,14 @@ TEST_F(WindowTest, StartsAndDrawsItsWindowInTheSavedTheme) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path data = folder_ / "home" / ".local" / "share" / "Kestrix Dudovevo";
+        const fs::path data = window_data_folder(folder_);
         fs::create_directories(data);
         ASSERT_TRUE(write_file_atomic(data / "theme.json", c.theme_json));
         ASSERT_TRUE(write_file_atomic(data / "prefs.json", c.prefs_json));
 
         WindowSession& w = start();
         // Seconds of frames first: the picture must show a window that keeps drawing, not its first frame.
-        const auto until = std::chrono::steady_clock::now() + 2s;
-        while (std::chrono::steady_clock::now() < until) w.settle();
+        w.settle_for(2s);
         const Picture p = w.screenshot();
 
         EXPECT_EQ(p.width, 1100);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/wipe.hpp"
+#include "shell/ui/pnl_widgets.hpp"
 #include "shell/ui/settings_widgets.hpp"
 #include "shell/ui/ui_fonts.hpp"
 
@@ -113,20 +114,9 @@ bool account_submit_row(bool register_mode, bool busy, const FramePalette& palet
     return clicked;
 }
 
-// The text twice, one unit apart: the window has no bold face.
-void bold_text(std::string_view text, Rgba colour) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImU32 word = im_colour(colour);
-    ImDrawList& draw = *ImGui::GetWindowDrawList();
-    draw.AddText({at.x + 1.0f, at.y}, word, text.data(), text.data() + text.size());
-    ImGui::PushStyleColor(ImGuiCol_Text, word);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopStyleColor();
-}
-
 void signed_in_row(const AccountProfile& profile, const FramePalette& palette) {
     account_row("Вы вошли как", palette, "", ImGui::GetTextLineHeight());
-    bold_text(profile.nick, palette.profit);
+    strong_text(profile.nick, palette.profit);
     ImGui::SameLine(0.0f, 8.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(palette.dimmed_text));
     ImGui::TextUnformatted(profile.email.c_str());

@@ -9,7 +9,7 @@
 
 namespace dudovevo {
 
-// Small drawing pieces shared by the "Финрез" and "Ваши сделки" windows.
+// Small drawing pieces shared by the "Финрез" and "Ваши сделки" windows and the account section.
 void coloured_text(std::string_view text, Rgba colour);
 void font_text(std::string_view text, Rgba colour, UiFont font);
 // Text drawn twice a pixel apart: the window's font set has no bold face.

@@ -37,6 +37,13 @@ bool side_filter_menu(TradesFilter& filter) {
     return changed;
 }
 
+// A caption of the bar, then the width of the field after it.
+void caption(const char* text, float field_width) {
+    ImGui::TextUnformatted(text);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(field_width);
+}
+
 }  // namespace
 
 bool trades_filter_bar(TradesFilter& filter, const std::vector<ConnectionProfile>& connections,
@@ -50,36 +57,26 @@ bool trades_filter_bar(TradesFilter& filter, const std::vector<ConnectionProfile
     ImGui::SetCursorScreenPos({top_left.x + 10.0f, top_left.y + 6.0f});
     ImGui::BeginGroup();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Подключения");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(170.0f);
+    caption("Подключения", 170.0f);
     if (ImGui::BeginCombo("##trades_connection", connection_filter_label(filter, connections).c_str())) {
         changed |= connection_filter_menu(filter, connections);
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    ImGui::TextUnformatted("Тикер");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(90.0f);
+    caption("Тикер", 90.0f);
     changed |= ImGui::InputText("##trades_symbol", &filter.symbol_text);
     ImGui::SameLine();
-    ImGui::TextUnformatted("Направление");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(70.0f);
+    caption("Направление", 70.0f);
     if (ImGui::BeginCombo("##trades_side",
                           kSideFilterTitles[filter.side_filter < 3 ? filter.side_filter : 0])) {
         changed |= side_filter_menu(filter);
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    ImGui::TextUnformatted("Время закрытия от");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(70.0f);
+    caption("Время закрытия от", 70.0f);
     changed |= ImGui::InputTextWithHint("##trades_from", "дд.мм.гг", &filter.from_text);
     ImGui::SameLine();
-    ImGui::TextUnformatted("до");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(70.0f);
+    caption("до", 70.0f);
     changed |= ImGui::InputTextWithHint("##trades_to", "дд.мм.гг", &filter.to_text);
     ImGui::SameLine();
     if (ImGui::Button("Очистить")) {

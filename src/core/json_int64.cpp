@@ -1,17 +1,17 @@
-#include "services/chat_json.hpp"
+#include "core/json_int64.hpp"
 
 #include <limits>
 
 namespace dudovevo {
 
-std::int64_t chat_int64(const boost::json::value* v) {
-    if (v == nullptr) return 0;
+std::optional<std::int64_t> json_int64(const boost::json::value* v) {
+    if (v == nullptr) return std::nullopt;
     if (v->is_int64()) return v->get_int64();
     if (v->is_uint64() &&
         v->get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return static_cast<std::int64_t>(v->get_uint64());
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace dudovevo
