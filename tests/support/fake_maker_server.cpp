@@ -6,6 +6,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "core/endpoints.hpp"
@@ -60,6 +61,16 @@ std::vector<RecordedRequest> FakeMakerServer::requests_to(const std::string& pat
         if (r.target == path) out.push_back(std::move(r));
     }
     return out;
+}
+
+bool FakeMakerServer::wait_for_requests_to(const std::string& path, std::size_t count,
+                                           std::chrono::milliseconds within) const {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (requests_to(path).size() < count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 void FakeMakerServer::route(const std::string& path, Route handler) {

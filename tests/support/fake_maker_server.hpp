@@ -52,6 +52,9 @@ class FakeMakerServer {
     FakeHttpServer& http() { return http_; }
     std::vector<RecordedRequest> requests() const { return http_.requests(); }
     std::vector<RecordedRequest> requests_to(const std::string& path) const;
+    // True once `count` requests to `path` have come, false when `within` ran out first.
+    bool wait_for_requests_to(const std::string& path, std::size_t count,
+                              std::chrono::milliseconds within) const;
 
     // Replaces the answer to one path (any method).
     void route(const std::string& path, Route handler);

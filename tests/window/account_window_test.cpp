@@ -51,9 +51,7 @@ class AccountWindowTest : public ::testing::Test {
         if (!text) return {};
         return boost::json::parse(*text).as_object();
     }
-    void keep_picture(const std::string& name) const {
-        fs::copy_file(folder_ / "screenshot.png", folder_ / name, fs::copy_options::overwrite_existing);
-    }
+    void keep_picture(const std::string& name) const { keep_screenshot(folder_, name); }
 
     void click(Point p) { session_->click(p.x, p.y); }
 

@@ -72,25 +72,11 @@ class ChatWindowTest : public ::testing::Test {
         finish_window_test_folder(folder_, HasFailure());
     }
 
-    // A copy of the last screenshot under `name`, kept beside the terminal's files (and, when
-    // DUDOVEVO_KEEP_PICTURES names a folder, there too, to look at after a passing run).
-    void keep_picture(const std::string& name) {
-        std::error_code ec;
-        fs::copy_file(folder_ / "screenshot.png", folder_ / name, fs::copy_options::overwrite_existing, ec);
-        if (const char* keep = std::getenv("DUDOVEVO_KEEP_PICTURES")) {
-            fs::copy_file(folder_ / "screenshot.png", fs::path(keep) / name,
-                          fs::copy_options::overwrite_existing, ec);
-        }
-    }
+    void keep_picture(const std::string& name) { keep_screenshot(folder_, name); }
 
     // Waits until the fake has had `n` requests to `path`.
     bool wait_for(const std::string& path, std::size_t n, std::chrono::milliseconds within) {
-        const auto deadline = std::chrono::steady_clock::now() + within;
-        while (fake_.requests_to(path).size() < n) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+        return fake_.wait_for_requests_to(path, n, within);
     }
 
     // The terminal on the fake server; the session's default points the setting nowhere.

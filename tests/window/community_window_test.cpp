@@ -120,22 +120,10 @@ class CommunityPanelWindowTest : public ::testing::Test {
         return out;
     }
 
-    void keep_picture(const std::string& name) const {
-        std::error_code ec;
-        fs::copy_file(folder_ / "screenshot.png", folder_ / name, fs::copy_options::overwrite_existing, ec);
-        if (const char* keep = std::getenv("DUDOVEVO_KEEP_PICTURES")) {
-            fs::copy_file(folder_ / "screenshot.png", fs::path(keep) / name,
-                          fs::copy_options::overwrite_existing, ec);
-        }
-    }
+    void keep_picture(const std::string& name) const { keep_screenshot(folder_, name); }
 
     bool wait_for(const std::string& path, std::size_t n, std::chrono::milliseconds within) {
-        const auto deadline = std::chrono::steady_clock::now() + within;
-        while (server_.requests_to(path).size() < n) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+        return server_.wait_for_requests_to(path, n, within);
     }
 
     Picture shot_until(const std::function<bool(const Picture&)>& ok,

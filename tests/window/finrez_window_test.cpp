@@ -62,13 +62,7 @@ TEST_F(FinrezWindowTest, F2OpensTheWindowWithTheConnectionsFiguresFromTheVenue) 
     w.move(600, 500);
     w.key("F2");
     ASSERT_TRUE(w.settle_until([&] { return shows(w.screenshot(), kProfitBadge); })) << w.log();
-    std::error_code ec;
-    fs::copy_file(folder_ / "screenshot.png", folder_ / "finrez-open.png",
-                  fs::copy_options::overwrite_existing, ec);
-    if (const char* keep = std::getenv("DUDOVEVO_KEEP_PICTURES")) {
-        fs::copy_file(folder_ / "screenshot.png", fs::path(keep) / "finrez-whole-window.png",
-                      fs::copy_options::overwrite_existing, ec);
-    }
+    keep_screenshot(folder_, "finrez-open.png", "finrez-whole-window.png");
     EXPECT_EQ(venue_.rest_requests("GET", "/fapi/v2/balance").size(), 1U);
     const auto income = venue_.rest_requests("GET", "/fapi/v1/income");
     ASSERT_EQ(income.size(), 3U);

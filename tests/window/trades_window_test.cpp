@@ -132,13 +132,7 @@ class TradesWindowTest : public ::testing::Test {
     // A picture of this step kept in the test folder (and in DUDOVEVO_KEEP_PICTURES when set).
     Picture picture(const std::string& name) {
         Picture p = session_->screenshot();
-        std::error_code ec;
-        fs::copy_file(folder_ / "screenshot.png", folder_ / (name + ".png"),
-                      fs::copy_options::overwrite_existing, ec);
-        if (const char* keep = std::getenv("DUDOVEVO_KEEP_PICTURES")) {
-            fs::copy_file(folder_ / "screenshot.png", fs::path(keep) / ("trades-" + name + ".png"),
-                          fs::copy_options::overwrite_existing, ec);
-        }
+        keep_screenshot(folder_, name + ".png", "trades-" + name + ".png");
         return p;
     }
 

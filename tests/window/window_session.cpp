@@ -55,6 +55,15 @@ fs::path make_window_test_folder() {
     return fs::path(pattern);
 }
 
+void keep_screenshot(const fs::path& folder, const std::string& name, const std::string& kept_name) {
+    std::error_code ec;
+    fs::copy_file(folder / "screenshot.png", folder / name, fs::copy_options::overwrite_existing, ec);
+    if (const char* keep = std::getenv("DUDOVEVO_KEEP_PICTURES")) {
+        fs::copy_file(folder / "screenshot.png", fs::path(keep) / (kept_name.empty() ? name : kept_name),
+                      fs::copy_options::overwrite_existing, ec);
+    }
+}
+
 void finish_window_test_folder(const fs::path& folder, bool failed) {
     if (failed) {
         std::cerr << "window test files kept in " << folder << "\n";

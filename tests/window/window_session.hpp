@@ -49,6 +49,11 @@ bool write_test_connection(const std::filesystem::path& folder, const std::strin
 // look at and says where it is; a passed one is removed.
 void finish_window_test_folder(const std::filesystem::path& folder, bool failed);
 
+// A copy of the folder's last screenshot as `name` beside it, and as `kept_name` (`name` when empty) in
+// the folder DUDOVEVO_KEEP_PICTURES names, to look at after a passing run.
+void keep_screenshot(const std::filesystem::path& folder, const std::string& name,
+                     const std::string& kept_name = {});
+
 // A screenshot as 8-bit RGB rows, top row first.
 struct Picture {
     int width = 0;
