@@ -246,7 +246,9 @@ TEST(BybitFeed, EachFailureIsReportedAndFollowedByANewConnection) {
         eventually([&] { return !with_book(*book, [](const BookState& s) { return s.live; }); }, kWait));
     const bool reconnected = ws.wait_for_handshakes(4, std::chrono::milliseconds{20'000});
     EXPECT_TRUE(eventually([&] { return !texts_of(ws.received(), 3).empty(); }, kWait));
-    EXPECT_TRUE(with_book(*book, [](const BookState& s) { return s.live; }));
+    // The last connection's snapshot may still be on its way when its handshake is seen.
+    EXPECT_TRUE(
+        eventually([&] { return with_book(*book, [](const BookState& s) { return s.live; }); }, kWait));
     task = {};
     const std::string err = testing::internal::GetCapturedStderr();
 
